@@ -184,10 +184,16 @@ SdlSound::~SdlSound()
 
 void SdlSound::play(const QByteArray& image)
 {
-    std::optional<DecodedSound> sound = decodeWave(image);
-    if (!sound || !isPlayableChannelCount(sound->channels) || !startAudio() ||
-        !openDevice({sound->rate, sound->channels}))
+    if (std::optional<DecodedSound> sound = decodeWave(image))
+        playDecoded(std::move(*sound));
+}
+
+void SdlSound::playDecoded(DecodedSound decoded)
+{
+    if (decoded.rate < 1 || decoded.samples.empty() || !isPlayableChannelCount(decoded.channels) ||
+        !startAudio() || !openDevice({decoded.rate, decoded.channels}))
         return;
+    std::optional<DecodedSound> sound = std::move(decoded);
     if (m_output != Format{sound->rate, sound->channels})
         sound = convertSound(*sound, m_output.rate, m_output.channels);
     if (!sound)

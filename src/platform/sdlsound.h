@@ -37,6 +37,9 @@ public:
 
     void play(const QByteArray& image) override;
 
+    // Plays samples already decoded; returns when they have been played.
+    void playDecoded(DecodedSound sound);
+
 private:
     struct Format
     {

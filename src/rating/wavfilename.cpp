@@ -49,17 +49,6 @@ bool hasNumbersInRangeAndAWord(const NameFields& fields)
            !fields.targetWord.isEmpty();
 }
 
-bool isInWordLists(const QString& word, const wordlists::WordLists& wordLists)
-{
-    for (int list = 1; list <= wordlists::MAXLISTNUM; ++list) {
-        for (int item = 1; item <= wordlists::MAXITEMNUM; ++item) {
-            if (wordLists.word(list, item).toLower() == word)
-                return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool IsValidWavFilename(const QString& WavFilename, const wordlists::WordLists& wordLists,
@@ -72,7 +61,7 @@ bool IsValidWavFilename(const QString& WavFilename, const wordlists::WordLists& 
                       Icon::Critical);
         return false;
     }
-    if (!isInWordLists(fields->targetWord.toLower(), wordLists)) {
+    if (!wordLists.holdsLowered(fields->targetWord.toLower())) {
         messages.show(u"Filename '"_s + WavFilename + u" ' is not in the PARL word lists."_s,
                       Icon::Critical);
         return false;

@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "platform/numeric.h"
 
+#include <algorithm>
+
 namespace wordlists {
 
 namespace {
@@ -32,8 +34,17 @@ QString WordLists::word(int list, int item) const
 
 void WordLists::setWord(int list, int item, const QString& word)
 {
-    if (inTable(list, item))
-        m_cells[list - 1][item - 1] = word;
+    if (!inTable(list, item))
+        return;
+    m_cells[list - 1][item - 1] = word;
+    m_loweredCells[list - 1][item - 1] = word.toLower();
+}
+
+bool WordLists::holdsLowered(const QString& loweredWord) const
+{
+    return std::ranges::any_of(m_loweredCells, [&loweredWord](const auto& list) {
+        return std::ranges::find(list, loweredWord) != list.end();
+    });
 }
 
 QStringList WordLists::shownItems(int list) const
@@ -65,7 +76,8 @@ LoadResult LoadWordLists(const QString& path, WordLists& table, platform::Messag
             // A number too large for 16 bits reopens the current list.
             const int n = number->rounded.value_or(list);
             if (n > MAXLISTNUM) {
-                messages.show(QStringLiteral("word list number %1 > MAXLISTNUM").arg(n) + inFile(path),
+                messages.show(QStringLiteral("word list number %1 > MAXLISTNUM").arg(n) +
+                                  inFile(path),
                               Icon::Critical);
                 return {};
             }

@@ -3,7 +3,6 @@
 #include "platform/messages.h"
 
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -27,8 +26,14 @@ public:
     // Items 1..min(itemsPerList, MAXITEMNUM) of a list, empty words included.
     QStringList shownItems(int list) const;
 
+    // Whether any cell, lower-cased, equals loweredWord. Every recording name of a folder is
+    // looked up here, so the cells are lower-cased once, when they are set.
+    bool holdsLowered(const QString& loweredWord) const;
+
 private:
-    std::array<std::array<QString, MAXITEMNUM>, MAXLISTNUM> m_cells;
+    using Cells = std::array<std::array<QString, MAXITEMNUM>, MAXLISTNUM>;
+    Cells m_cells;
+    Cells m_loweredCells;
     int m_itemsPerList = 0;
 };
 

@@ -1,0 +1,79 @@
+#include "session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+namespace bench {
+
+void PrintedMessages::show(const QString& text, Icon)
+{
+    ++shown;
+    std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
+}
+
+struct Session::Edges : PrintedMessages,
+                        platform::FolderPicker,
+                        platform::HelpViewer,
+                        platform::Modal
+{
+    QString folder;
+
+    QString pickFolder(QWidget*) override { return folder; }
+    void openContents(const QString&, QWidget*) override {}
+    void showModal(QDialog* window) override { window->show(); }
+};
+
+Session::Session(const QString& wordListFile, const QString& folder)
+    : m_edges(std::make_unique<Edges>())
+{
+    m_edges->folder = folder;
+    static platform::SystemClock clock;
+    m_parl = std::make_unique<app::ParlApp>(
+        app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer},
+        app::Paths{wordListFile, QApplication::applicationDirPath()});
+}
+
+Session::~Session() = default;
+
+bool Session::open()
+{
+    if (!m_parl->start())
+        return false;
+    QApplication::processEvents();
+    m_parl->mainWindow().findChild<QAction*>(QStringLiteral("BrowseBrowseMenu"))->trigger();
+    return m_edges->shown == 0;
+}
+
+rating::RateForm* Session::rate()
+{
+    m_parl->mainWindow().findChild<QAction*>(QStringLiteral("RateMenu"))->trigger();
+    QApplication::processEvents();
+    rating::RateForm* form = m_parl->rateForm();
+    return form && form->isVisible() && m_edges->shown == 0 ? form : nullptr;
+}
+
+double Session::clickPlay()
+{
+    auto* play = m_parl->rateForm()->findChild<QPushButton*>(QStringLiteral("PlayButton"));
+    const auto clicked = std::chrono::steady_clock::now();
+    play->click();
+    return std::chrono::duration<double, std::milli>(m_sound.playedAt - clicked).count();
+}
+
+void Session::pickFirstWord()
+{
+    auto* words = m_parl->rateForm()->findChild<QListWidget*>(QStringLiteral("WordListList"));
+    words->setCurrentRow(0);
+    QTest::keyClick(words, Qt::Key_Return);
+}
+
+int Session::messagesShown() const
+{
+    return m_edges->shown;
+}
+
+} // namespace bench

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/parlapp.h"
+#include "platform/desktop.h"
+#include "platform/qtprinter.h"
+#include "platform/sdlsound.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace bench {
+
+// Messages are printed and counted: a run that showed one went wrong and is not timed.
+class PrintedMessages : public platform::Messages
+{
+public:
+    int shown = 0;
+
+    void show(const QString& text, Icon icon) override;
+    bool askYesNo(const QString&) override { return false; }
+};
+
+// Passes sounds to the real player and notes when the last one was played.
+class TimedSound : public platform::Sound
+{
+public:
+    platform::SdlSound player;
+    std::chrono::steady_clock::time_point playedAt;
+
+    void play(const QByteArray& image) override
+    {
+        player.play(image);
+        playedAt = std::chrono::steady_clock::now();
+    }
+};
+
+// The whole program in this process, on the real player and windows, with the user's choices
+// made in code: Browse picks the given folder, questions are answered No and windows open
+// without blocking.
+class Session
+{
+public:
+    Session(const QString& wordListFile, const QString& folder);
+    ~Session();
+
+    // Starts the program and browses to the folder; false when a step failed.
+    bool open();
+    // Runs the Rate command; the rating window, or null when it did not open.
+    rating::RateForm* rate();
+    // Presses Play on the current row; the time until the sound was played, in milliseconds.
+    double clickPlay();
+    // Picks the first word of the open word list, which moves on to the next row.
+    void pickFirstWord();
+
+    int messagesShown() const;
+    TimedSound& sound() { return m_sound; }
+
+private:
+    struct Edges;
+    std::unique_ptr<Edges> m_edges;
+    TimedSound m_sound;
+    platform::QtPrinter m_printer;
+    std::unique_ptr<app::ParlApp> m_parl;
+};
+
+} // namespace bench
