@@ -27,11 +27,18 @@ QString decodeCp1252(const QByteArray& bytes)
     return text;
 }
 
-QString decodeText(const QByteArray& bytes)
+// Checks the whole file in pieces, so its size does not matter. A sequence cut off by the end of
+// the file is not valid either: the decoder only holds it back, so a last ASCII byte shows it.
+bool isValidUtf8(QIODevice& file)
 {
+    constexpr qint64 kPiece = 64 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? decodeCp1252(bytes) : text;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    QList<QChar> decoded(utf8.requiredSpace(kPiece));
+    for (qint64 n; !utf8.hasError() && (n = file.read(piece.data(), kPiece)) > 0;)
+        utf8.appendToBuffer(decoded.data(), QByteArrayView(piece.constData(), n));
+    utf8.appendToBuffer(decoded.data(), "\n");
+    return !utf8.hasError();
 }
 
 } // namespace
@@ -61,21 +68,42 @@ int CountFiles(const QString& pattern)
     return int(listMatchingFiles(pattern.left(slash + 1), pattern.mid(slash + 1)).size());
 }
 
+TextLineReader::TextLineReader(const QString& path) : m_file(path) {}
+
+bool TextLineReader::open()
+{
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    m_windows1252 = !isValidUtf8(m_file);
+    return m_file.seek(0);
+}
+
+std::optional<QString> TextLineReader::readLine()
+{
+    if (m_file.atEnd())
+        return std::nullopt;
+    QByteArray bytes = m_file.readLine();
+    const bool ended = bytes.endsWith('\n');
+    if (ended)
+        bytes.chop(1);
+    // One decoder for the whole file, so a byte order mark is dropped at its start only.
+    QString line = m_windows1252 ? decodeCp1252(bytes) : m_utf8.decode(bytes);
+    // A last line without its line end that holds no text (a lone byte order mark) is no line.
+    if (!ended && line.isEmpty())
+        return std::nullopt;
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line;
+}
+
 std::optional<QStringList> readTextLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    TextLineReader reader(path);
+    if (!reader.open())
         return std::nullopt;
-    const QString text = decodeText(file.readAll());
-    if (text.isEmpty())
-        return QStringList();
-    QStringList lines = text.split(u'\n');
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
+    QStringList lines;
+    while (std::optional<QString> line = reader.readLine())
+        lines.append(std::move(*line));
     return lines;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <optional>
@@ -17,8 +19,26 @@ QStringList listMatchingFiles(const QString& folder, const QString& wildcard);
 // pattern is a folder path followed by a wildcard, such as folder + "*.prl".
 int CountFiles(const QString& pattern);
 
-// The lines of a text file in UTF-8, or Windows-1252 when the bytes are not valid UTF-8, ended
-// by CR LF or LF alone. Empty when the file cannot be opened.
+// Reads a text file line by line, without holding more of it than one line: UTF-8, or
+// Windows-1252 when the file is not valid UTF-8 as a whole; lines ended by CR LF or LF alone.
+class TextLineReader
+{
+public:
+    explicit TextLineReader(const QString& path);
+
+    // False when the file cannot be opened.
+    bool open();
+
+    // The next line without its line end; nothing after the last one.
+    std::optional<QString> readLine();
+
+private:
+    QFile m_file;
+    bool m_windows1252 = false;
+    QStringDecoder m_utf8{QStringDecoder::Utf8};
+};
+
+// The lines of a text file as TextLineReader reads them. Empty when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString& path);
 
 enum class SaveError { None, Create, Write };

@@ -60,16 +60,17 @@ LoadResult LoadWordLists(const QString& path, WordLists& table, platform::Messag
     using Icon = platform::Messages::Icon;
     table = WordLists();
 
-    const std::optional<QStringList> lines = platform::readTextLines(path);
-    if (!lines) {
+    // Read line by line: the lists end at the first empty line, however large the file is.
+    platform::TextLineReader reader(path);
+    if (!reader.open()) {
         messages.show(QStringLiteral("Can't open WordLists file '%1'").arg(path), Icon::Critical);
         return {};
     }
 
     int list = kNoList;
     int itemCount = kNoItem;
-    for (const QString& rawLine : *lines) {
-        const QString line = rawLine.trimmed();
+    while (const std::optional<QString> rawLine = reader.readLine()) {
+        const QString line = rawLine->trimmed();
         if (line.isEmpty())
             break;
         if (const auto number = platform::readNumber(line)) {

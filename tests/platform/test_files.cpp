@@ -60,6 +60,14 @@ TEST_F(FilesTest, ReadsUtf8OrWindows1252WithEitherLineEnd)
         {"inner empty line", "a\r\n\r\nb\r\n", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"utf8", "Ren\xc3\xa9\x65\r\n", {QStringLiteral("Ren\u00e9e")}},
         {"cp1252", "Ren\xe9\x65 \x80\x96\r\n", {QStringLiteral("Ren\u00e9e \u20ac\u2013")}},
+        // 0xE9 alone at the very end looks like the start of a UTF-8 sequence cut short.
+        {"cp1252 letter as the last byte",
+         "a\r\ncaf\xe9",
+         {QStringLiteral("a"), QStringLiteral("caf\u00e9")}},
+        {"utf8 byte order mark",
+         "\xef\xbb\xbf"
+         "a\r\n",
+         {QStringLiteral("a")}},
     };
     for (const ReadCase& c : cases) {
         writeFile(at("t.txt"), c.bytes);
