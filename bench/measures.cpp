@@ -71,10 +71,10 @@ QString figure(double value, const QString& unit)
 
 void printTable(const std::vector<Row>& rows)
 {
-    const char* format = "| %-40s | %11s | %-38s | %11s | %10s | %10s | %-4s |\n";
+    const char* format = "| %-40s | %11s | %-44s | %11s | %10s | %10s | %-4s |\n";
     std::printf(format, "Measure", "PARL", "Baseline", "", "Compared", "Target", "Met");
     std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", QByteArray(42, '-').constData(),
-                QByteArray(13, '-').constData(), QByteArray(40, '-').constData(),
+                QByteArray(13, '-').constData(), QByteArray(46, '-').constData(),
                 QByteArray(13, '-').constData(), QByteArray(12, '-').constData(),
                 QByteArray(12, '-').constData(), QByteArray(6, '-').constData());
     for (const Row& row : rows) {

@@ -4,6 +4,7 @@
 // driver unless SDL_AUDIODRIVER names another. Every figure is the median of repeated runs.
 
 #include "measures.h"
+#include "platform/sdlsound.h"
 #include "recordings.h"
 #include "session.h"
 #include "startup.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <thread>
@@ -29,7 +31,7 @@ using bench::Samples;
 constexpr int kStartupRuns = 11;
 constexpr int kPreparationRuns = 15;
 constexpr int kFirstPlayRuns = 11;
-constexpr int kDeviceBufferFrames = 512;
+constexpr int kMemoryRuns = 5;
 constexpr double kMemoryRunSeconds = 60;
 
 struct Setup
@@ -38,13 +40,6 @@ struct Setup
     QString wordListFile;
     wordlists::WordLists lists;
 };
-
-// What play waits after the device took the last samples: two device buffers, rounded as the
-// player rounds them.
-double playTailMs()
-{
-    return std::floor(2.0 * kDeviceBufferFrames * 1000 / bench::kRate) + 1;
-}
 
 void idleLikeARater()
 {
@@ -72,21 +67,21 @@ QString folderOfRecordings(const QTemporaryDir& dir, const Setup& setup, double 
     return folder;
 }
 
-std::vector<Row> startupRows(const Setup& setup)
+// Start-up time, and the resident memory when the main window is shown: the program's fixed
+// cost before any recording is touched.
+std::vector<Row> startupRows(const Setup& setup, const QString& praat)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("empty.praat"));
     QFile(script).open(QIODevice::WriteOnly);
-    const QString praat = QStandardPaths::findExecutable(QStringLiteral("praat"));
-    if (praat.isEmpty())
-        fail("praat is not installed (scripts/install-deps --bench installs it)");
-
     Samples parlMs, parlMiB, peerMs, peerMiB;
     for (int run = 0; run < kStartupRuns; ++run) {
-        const auto parl = bench::timeUntilWindowShown(setup.parlProgram);
+        const auto parl =
+            bench::timeUntilWindowShown(setup.parlProgram, QStringLiteral("PARL - Parlometer"));
         const auto peer = bench::timeToExit(praat, {QStringLiteral("--run"), script});
         if (!parl || !peer)
-            fail("a start-up run failed (is there an X display?)");
+            fail("a start-up run failed (is there an X display, and was PARL built with its "
+                 "word list file?)");
         parlMs.push_back(parl->milliseconds);
         parlMiB.push_back(parl->peakMiB);
         peerMs.push_back(peer->milliseconds);
@@ -96,21 +91,30 @@ std::vector<Row> startupRows(const Setup& setup)
         {QStringLiteral("Start-up to main window shown"), bench::median(parlMs),
          QStringLiteral("praat --run empty.praat"), bench::median(peerMs), QStringLiteral("ms"),
          Row::Compare::Ratio, 0.5},
-        {QStringLiteral("Fixed cost: peak resident at start-up"), bench::median(parlMiB),
+        {QStringLiteral("Fixed cost: resident at start-up"), bench::median(parlMiB),
          QStringLiteral("praat --run empty.praat, peak resident"), bench::median(peerMiB),
          QStringLiteral("MiB"), Row::Compare::Ratio, 0.4},
     };
 }
 
-qint64 readWhole(const QStringList& paths)
+// The baseline holds every image at once, as the program does.
+QList<QByteArray> readWhole(const QStringList& paths)
 {
-    qint64 bytes = 0;
+    QList<QByteArray> images;
     for (const QString& path : paths) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
-            bytes += file.readAll().size();
+            images.append(file.readAll());
     }
-    return bytes;
+    return images;
+}
+
+qint64 totalSize(const QList<QByteArray>& images)
+{
+    qint64 total = 0;
+    for (const QByteArray& image : images)
+        total += image.size();
+    return total;
 }
 
 Row preparationRow(const Setup& setup, double seconds)
@@ -122,17 +126,20 @@ Row preparationRow(const Setup& setup, double seconds)
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files))
         paths.append(folder + u'/' + name);
 
-    bench::Session session(setup.wordListFile, folder);
+    platform::SdlSound player;
+    bench::Session session(setup.wordListFile, folder, player);
     rating::RateForm* form = session.open() ? session.rate() : nullptr;
     if (!form)
         fail("the Rate command did not open the rating window");
     Samples parl, base;
     for (int run = 0; run < kPreparationRuns; ++run) {
+        // Releasing the previous run's images is not part of either measure.
+        form->UnloadWaves();
         parl.push_back(bench::millisecondsOf([form] { form->LoadFileList(); }));
-        base.push_back(bench::millisecondsOf([&] {
-            if (readWhole(paths) != total)
-                fail("the baseline did not read every file");
-        }));
+        QList<QByteArray> images;
+        base.push_back(bench::millisecondsOf([&] { images = readWhole(paths); }));
+        if (totalSize(images) != total)
+            fail("the baseline did not read every file");
     }
     if (session.messagesShown() != 0)
         fail("preparing the recordings showed a message");
@@ -153,25 +160,24 @@ platform::DecodedSound decodedBlip()
     return *blip;
 }
 
-// A one-frame recording leaves the player's queue the moment the device takes it, so the time
-// until play returns, less its fixed wait for the last buffers, is the start latency.
 Row laterPlayRow(const Setup& setup)
 {
     QTemporaryDir dir;
-    bench::Session session(setup.wordListFile, folderOfRecordings(dir, setup, 0));
+    platform::SdlSound player;
+    bench::Session session(setup.wordListFile, folderOfRecordings(dir, setup, 0), player);
     if (!session.open() || !session.rate())
         fail("the Rate command did not open the rating window");
     const platform::DecodedSound blip = decodedBlip();
+    const double tail = bench::playTailMs(bench::kRate);
     session.clickPlay(); // opens the device
     session.pickFirstWord();
     Samples parl, base;
     for (int row = 2; row <= 50; ++row) {
         idleLikeARater();
-        parl.push_back(session.clickPlay() - playTailMs());
+        parl.push_back(session.clickPlay() - tail);
         session.pickFirstWord();
         idleLikeARater();
-        base.push_back(bench::millisecondsOf([&] { session.sound().player.playDecoded(blip); }) -
-                       playTailMs());
+        base.push_back(bench::millisecondsOf([&] { player.playDecoded(blip); }) - tail);
     }
     return {QStringLiteral("Play latency, later Plays"),
             bench::median(parl),
@@ -182,19 +188,37 @@ Row laterPlayRow(const Setup& setup)
             5};
 }
 
+// A figure of one rating run in a fresh process made like the program (parl_bench_program):
+// the first Play loads the player module, and the peak is the run's alone.
+double figureOfProgramRun(const QString& mode, const Setup& setup, const QString& folder)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The disk driver then plays a long recording as fast as it can.
+    if (mode == u"peak")
+        environment.insert(QStringLiteral("SDL_DISKAUDIODELAY"), QStringLiteral("0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/parl_bench_program"),
+                {mode, setup.wordListFile, folder});
+    bool ok = child.waitForFinished(120'000) && child.exitCode() == 0;
+    const double figure = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (!ok)
+        fail("a run of parl_bench_program failed");
+    return figure;
+}
+
 Row firstPlayRow(const Setup& setup)
 {
     QTemporaryDir dir;
     const QString folder = folderOfRecordings(dir, setup, 0);
     const platform::DecodedSound blip = decodedBlip();
+    const double tail = bench::playTailMs(bench::kRate);
     Samples parl, base;
     for (int run = 0; run < kFirstPlayRuns; ++run) {
-        bench::Session session(setup.wordListFile, folder);
-        if (!session.open() || !session.rate())
-            fail("the Rate command did not open the rating window");
-        parl.push_back(session.clickPlay() - playTailMs());
+        parl.push_back(figureOfProgramRun(QStringLiteral("first-play"), setup, folder));
         platform::SdlSound fresh;
-        base.push_back(bench::millisecondsOf([&] { fresh.playDecoded(blip); }) - playTailMs());
+        base.push_back(bench::millisecondsOf([&] { fresh.playDecoded(blip); }) - tail);
     }
     return {QStringLiteral("Play latency, first Play (audio starts)"),
             bench::median(parl),
@@ -205,52 +229,35 @@ Row firstPlayRow(const Setup& setup)
             5};
 }
 
-// One rating run in a process of its own, so that its peak is not an earlier measure's:
-// prints the peak resident memory after start-up and after Rate and one Play.
-int memoryRun(const QString& wordListFile, const QString& folder)
+// A whole run on recordings of one frame each costs what any run costs besides its recordings:
+// the rating window, the sorting, the player and its libraries. The long run's peak is held
+// against that, the files and one decoded recording.
+std::vector<Row> memoryRows(const Setup& setup, double peerMiB)
 {
-    bench::Session session(wordListFile, folder);
-    if (!session.open())
-        return 1;
-    const double fixed = bench::peakResidentMiB();
-    if (!session.rate())
-        return 1;
-    session.clickPlay();
-    std::printf("%f %f\n", fixed, bench::peakResidentMiB());
-    return session.messagesShown() == 0 ? 0 : 1;
-}
+    QTemporaryDir tinyDir;
+    Samples tinyPeaks;
+    const QString tinyFolder = folderOfRecordings(tinyDir, setup, 0);
+    for (int run = 0; run < kMemoryRuns; ++run)
+        tinyPeaks.push_back(figureOfProgramRun(QStringLiteral("peak"), setup, tinyFolder));
+    const double fixed = bench::median(tinyPeaks);
 
-Row peakMemoryRow(const Setup& setup)
-{
-    QTemporaryDir dir;
+    QTemporaryDir longDir;
     qint64 total = 0;
-    const QString folder = folderOfRecordings(dir, setup, kMemoryRunSeconds, &total);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The disk driver then plays the minute as fast as it can.
-    environment.insert(QStringLiteral("SDL_DISKAUDIODELAY"), QStringLiteral("0"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QApplication::applicationFilePath(),
-                {QStringLiteral("--memory-run"), setup.wordListFile, folder});
-    const QList<QByteArray> figures = child.waitForFinished(120'000) && child.exitCode() == 0
-                                          ? child.readAllStandardOutput().trimmed().split(' ')
-                                          : QList<QByteArray>();
-    if (figures.size() != 2)
-        fail("the memory run failed");
+    const QString longFolder = folderOfRecordings(longDir, setup, kMemoryRunSeconds, &total);
+    const double peak = figureOfProgramRun(QStringLiteral("peak"), setup, longFolder);
     const double mib = 1024.0 * 1024.0;
     const double decoded = bench::kRate * kMemoryRunSeconds * 2 / mib;
-    const double limit = total / mib + decoded + figures[0].toDouble();
-    return {QStringLiteral("Peak resident, Rate and Play of 50 x %1 s").arg(kMemoryRunSeconds),
-            figures[1].toDouble(),
-            QStringLiteral("files %1 + one decoded %2 + fixed %3")
-                .arg(total / mib, 0, 'f', 1)
-                .arg(decoded, 0, 'f', 1)
-                .arg(figures[0].toDouble(), 0, 'f', 1),
-            limit,
-            QStringLiteral("MiB"),
-            Row::Compare::Ratio,
-            1.0};
+    return {
+        {QStringLiteral("Fixed cost of a run: 50 x 1 frame"), fixed,
+         QStringLiteral("praat --run empty.praat, peak resident"), peerMiB, QStringLiteral("MiB"),
+         Row::Compare::Ratio, 0.4},
+        {QStringLiteral("Peak resident, run of 50 x %1 s").arg(kMemoryRunSeconds), peak,
+         QStringLiteral("files %1 + one decoded %2 + fixed %3")
+             .arg(total / mib, 0, 'f', 1)
+             .arg(decoded, 0, 'f', 1)
+             .arg(fixed, 0, 'f', 1),
+         total / mib + decoded + fixed, QStringLiteral("MiB"), Row::Compare::Ratio, 1.0},
+    };
 }
 
 Setup loadSetup(const QStringList& arguments)
@@ -268,22 +275,31 @@ Setup loadSetup(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // Measuring mode starts before Qt, so that the launcher stays small.
+    if (argc > 2 && std::strcmp(argv[1], bench::kMeasureMode) == 0)
+        return bench::measureRun(argv + 2);
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+        // The driver takes a buffer every millisecond, so that the latencies are PARL's own,
+        // not the wait for the driver's next buffer period.
+        qputenv("SDL_DISKAUDIODELAY", "1");
     }
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.value(1) == u"--memory-run")
-        return memoryRun(arguments.value(2), arguments.value(3));
 
     const Setup setup = loadSetup(arguments);
-    std::vector<Row> rows = startupRows(setup);
+    const QString praat = QStandardPaths::findExecutable(QStringLiteral("praat"));
+    if (praat.isEmpty())
+        fail("praat is not installed (scripts/install-deps --bench installs it)");
+    std::vector<Row> rows = startupRows(setup, praat);
+    const double peerMiB = rows[1].base;
     for (double seconds : {0.5, 5.0, 60.0})
         rows.push_back(preparationRow(setup, seconds));
     rows.push_back(firstPlayRow(setup));
     rows.push_back(laterPlayRow(setup));
-    rows.push_back(peakMemoryRow(setup));
+    for (Row& row : memoryRows(setup, peerMiB))
+        rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());

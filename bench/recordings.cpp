@@ -58,9 +58,9 @@ qint64 writeChildFolder(const QString& folder, const wordlists::WordLists& lists
         total += image.size();
     }
     // Rate needs an identified child.
-    const identification::IDRecord child{QStringLiteral("Bench Child"), QStringLiteral("01/02/2020"),
-                                         QStringLiteral("Bench Examiner"),
-                                         QStringLiteral("03/07/2026")};
+    const identification::IDRecord child{
+        QStringLiteral("Bench Child"), QStringLiteral("01/02/2020"),
+        QStringLiteral("Bench Examiner"), QStringLiteral("03/07/2026")};
     if (identification::saveIDInfoFile(identification::idInfoPath(folder + u'/'), child))
         return -1;
     return total;

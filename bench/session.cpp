@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 
 namespace bench {
@@ -27,8 +28,13 @@ struct Session::Edges : PrintedMessages,
     void showModal(QDialog* window) override { window->show(); }
 };
 
-Session::Session(const QString& wordListFile, const QString& folder)
-    : m_edges(std::make_unique<Edges>())
+double playTailMs(int rate)
+{
+    return std::floor(2.0 * kDeviceBufferFrames * 1000 / rate) + 1;
+}
+
+Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
+    : m_edges(std::make_unique<Edges>()), m_sound(player)
 {
     m_edges->folder = folder;
     static platform::SystemClock clock;

@@ -3,7 +3,7 @@
 #include "app/parlapp.h"
 #include "platform/desktop.h"
 #include "platform/qtprinter.h"
-#include "platform/sdlsound.h"
+#include "platform/sound.h"
 
 #include <QString>
 #include <chrono>
@@ -25,15 +25,27 @@ public:
 class TimedSound : public platform::Sound
 {
 public:
-    platform::SdlSound player;
-    std::chrono::steady_clock::time_point playedAt;
+    explicit TimedSound(platform::Sound& player) : m_player(player) {}
 
     void play(const QByteArray& image) override
     {
-        player.play(image);
+        m_player.play(image);
         playedAt = std::chrono::steady_clock::now();
     }
+
+    std::chrono::steady_clock::time_point playedAt;
+
+private:
+    platform::Sound& m_player;
 };
+
+// The player's device buffer, in frames.
+inline constexpr int kDeviceBufferFrames = 512;
+
+// What play waits after the device took the last samples: two device buffers, rounded as the
+// player rounds them. A one-frame recording leaves the player's queue the moment the device
+// takes it, so the time until play returns, less this wait, is the start latency.
+double playTailMs(int rate);
 
 // The whole program in this process, on the real player and windows, with the user's choices
 // made in code: Browse picks the given folder, questions are answered No and windows open
@@ -41,7 +53,7 @@ public:
 class Session
 {
 public:
-    Session(const QString& wordListFile, const QString& folder);
+    Session(const QString& wordListFile, const QString& folder, platform::Sound& player);
     ~Session();
 
     // Starts the program and browses to the folder; false when a step failed.
@@ -54,7 +66,6 @@ public:
     void pickFirstWord();
 
     int messagesShown() const;
-    TimedSound& sound() { return m_sound; }
 
 private:
     struct Edges;

@@ -2,14 +2,18 @@
 
 #include "measures.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -21,6 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kGiveUp = std::chrono::seconds(20);
+constexpr int kGiveUpMs = 20'000;
 
 double millisecondsSince(Clock::time_point start)
 {
@@ -55,14 +60,29 @@ Connection watchRootWindow()
     return connection;
 }
 
-bool waitForMap(xcb_connection_t* connection, Clock::time_point start)
+QByteArray windowTitle(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), std::free);
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+// Waits until a window with the given title is mapped, so that a message box shown instead of
+// the main window cannot pass for a start-up.
+bool waitForMap(xcb_connection_t* connection, const QByteArray& title, Clock::time_point start)
 {
     pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (Clock::now() - start < kGiveUp) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            const bool mapped =
-                (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                !map->override_redirect &&
+                                windowTitle(connection, map->window) == title;
             std::free(event);
             if (mapped)
                 return true;
@@ -76,7 +96,7 @@ bool waitForMap(xcb_connection_t* connection, Clock::time_point start)
 
 } // namespace
 
-std::optional<ProcessRun> timeUntilWindowShown(const QString& program)
+std::optional<ProcessRun> timeUntilWindowShown(const QString& program, const QString& title)
 {
     const Connection connection = watchRootWindow();
     if (!connection)
@@ -85,24 +105,46 @@ std::optional<ProcessRun> timeUntilWindowShown(const QString& program)
     const pid_t pid = spawn(program, {});
     if (pid < 0)
         return std::nullopt;
-    const bool shown = waitForMap(connection.get(), start);
+    const bool shown = waitForMap(connection.get(), title.toUtf8(), start);
     const ProcessRun run{millisecondsSince(start), peakResidentMiB(QString::number(pid))};
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     return shown ? std::optional(run) : std::nullopt;
 }
 
+// The peak a parent reads with wait4 would include the peak of the process the child was
+// started from, since exec records the old memory's peak; so a small launcher, this program in
+// its measuring mode, starts the program and reads the peak of its fresh child.
 std::optional<ProcessRun> timeToExit(const QString& program, const QStringList& arguments)
 {
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = spawn(program, arguments);
-    if (pid < 0)
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QCoreApplication::applicationFilePath(),
+                   QStringList{QString::fromLatin1(kMeasureMode), program} + arguments);
+    if (!launcher.waitForFinished(kGiveUpMs) || launcher.exitStatus() != QProcess::NormalExit ||
+        launcher.exitCode() != 0)
         return std::nullopt;
+    const QList<QByteArray> figures = launcher.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2)
+        return std::nullopt;
+    return ProcessRun{figures[0].toDouble(), figures[1].toDouble()};
+}
+
+int measureRun(char** argv)
+{
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv);
+        _exit(127);
+    }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return ProcessRun{millisecondsSince(start), usage.ru_maxrss / 1024.0};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return 1;
+    std::printf("%f %f\n", millisecondsSince(start), usage.ru_maxrss / 1024.0);
+    return 0;
 }
 
 } // namespace bench

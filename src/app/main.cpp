@@ -1,7 +1,7 @@
 #include "app/parlapp.h"
 #include "platform/desktop.h"
+#include "platform/lazysound.h"
 #include "platform/qtprinter.h"
-#include "platform/sdlsound.h"
 
 #include <QApplication>
 
@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     platform::HelpWindow helpViewer;
     platform::SystemClock clock;
     platform::ExecModal modal;
-    platform::SdlSound sound;
+    platform::LazySound sound(QApplication::applicationDirPath() + u'/' +
+                              QLatin1StringView(platform::kSoundModuleName));
     platform::QtPrinter printer;
 
     app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer},
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     messages.setOwner(&parl.mainWindow());
     if (!parl.start())
         return 1;
+    sound.preload();
     return QApplication::exec();
 }

@@ -39,8 +39,9 @@ QPixmap drawIcon(int size)
 
 QIcon programIcon()
 {
+    // Window sizes only: each is drawn at start-up, and larger ones come from the installed icons.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 24, 32, 48, 64})
         icon.addPixmap(drawIcon(size));
     return icon;
 }

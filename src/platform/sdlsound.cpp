@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sndfile.h>
 #include <utility>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kBufferFrames = 512;
 constexpr sf_count_t kReadFrames = 4096;
 constexpr std::int64_t kStallMs = 2000;
+// How far ahead of the device the samples are handed over: enough to ride out a slow repaint.
+constexpr int kQueueAheadMs = 250;
 
 // libsndfile reads the image through these callbacks, as if it were a file.
 struct MemoryImage
@@ -91,14 +94,25 @@ std::int16_t toInt16(float sample)
         std::lrint(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
 }
 
+// Room for the frames the header announces, so a long recording is not copied as it grows; a
+// header that claims more than the image can hold gets no more than that.
+std::size_t expectedSamples(const SF_INFO& info, qsizetype imageBytes)
+{
+    // No encoding packs a sample into less than four bits.
+    const auto mostSamples = static_cast<sf_count_t>(imageBytes) * 2;
+    return static_cast<std::size_t>(
+        std::clamp<sf_count_t>(info.frames, 0, mostSamples / info.channels) * info.channels);
+}
+
 // Integer encodings are read as 16-bit by libsndfile itself; floating point would come out as
 // near silence that way, so it is scaled here.
-std::vector<std::int16_t> readAllFrames(SNDFILE* file, const SF_INFO& info)
+std::vector<std::int16_t> readAllFrames(SNDFILE* file, const SF_INFO& info, qsizetype imageBytes)
 {
     const bool floatingPoint = isFloatingPoint(info);
     const auto blockSamples = static_cast<std::size_t>(kReadFrames * info.channels);
     std::vector<float> floats(floatingPoint ? blockSamples : 0);
     std::vector<std::int16_t> samples;
+    samples.reserve(expectedSamples(info, imageBytes) + blockSamples);
     sf_count_t frames = 0;
     do {
         const std::size_t offset = samples.size();
@@ -146,7 +160,8 @@ std::optional<DecodedSound> decodeWave(const QByteArray& image)
     const SoundFile file(sf_open_virtual(&io, SFM_READ, &info, &memory), sf_close);
     if (!file || !isWave(info) || info.channels < 1 || info.samplerate < 1)
         return std::nullopt;
-    DecodedSound sound{info.samplerate, info.channels, readAllFrames(file.get(), info)};
+    DecodedSound sound{info.samplerate, info.channels,
+                       readAllFrames(file.get(), info, image.size())};
     if (sound.samples.empty())
         return std::nullopt;
     return sound;
@@ -198,13 +213,35 @@ void SdlSound::playDecoded(DecodedSound decoded)
         sound = convertSound(*sound, m_output.rate, m_output.channels);
     if (!sound)
         return;
-    const std::size_t bytes = sound->samples.size() * sizeof(std::int16_t);
-    if (bytes > UINT32_MAX ||
-        SDL_QueueAudio(m_device, sound->samples.data(), static_cast<Uint32>(bytes)) != 0)
+    playSamples(sound->samples, durationMs(*sound));
+}
+
+// The samples go to the device a little ahead of what it plays, not all at once, so that the
+// audio subsystem never holds a second copy of a long recording.
+void SdlSound::playSamples(const std::vector<std::int16_t>& samples, std::int64_t soundMs)
+{
+    const auto channels = static_cast<std::size_t>(m_output.channels);
+    const std::size_t ahead =
+        std::max(static_cast<std::size_t>(m_output.rate) * channels * kQueueAheadMs / 1000,
+                 static_cast<std::size_t>(m_bufferFrames) * channels);
+    std::size_t next = 0;
+    bool failed = false;
+    const auto topUp = [&] {
+        while (!failed && next < samples.size() &&
+               SDL_GetQueuedAudioSize(m_device) < ahead * sizeof(std::int16_t)) {
+            const std::size_t count = std::min(ahead, samples.size() - next);
+            failed = SDL_QueueAudio(m_device, samples.data() + next,
+                                    static_cast<Uint32>(count * sizeof(std::int16_t))) != 0;
+            next += count;
+        }
+        return !failed && next < samples.size();
+    };
+    topUp();
+    if (failed)
         return;
     // A paused device sends silence, so the sound starts the moment it is queued.
     SDL_PauseAudioDevice(m_device, 0);
-    waitUntilPlayed(durationMs(*sound));
+    waitUntilPlayed(soundMs, topUp);
 }
 
 bool SdlSound::startAudio()
@@ -250,15 +287,17 @@ void SdlSound::closeDevice()
     m_device = 0;
 }
 
-void SdlSound::waitUntilPlayed(std::int64_t soundMs)
+void SdlSound::waitUntilPlayed(std::int64_t soundMs, const std::function<bool()>& topUp)
 {
     const Uint64 giveUp = SDL_GetTicks64() + static_cast<Uint64>(soundMs + kStallMs);
+    bool samplesLeft = true;
     waitWhile([&] {
-        return SDL_GetQueuedAudioSize(m_device) > 0 &&
-               SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING && SDL_GetTicks64() < giveUp;
+        samplesLeft = topUp() || SDL_GetQueuedAudioSize(m_device) > 0;
+        return samplesLeft && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING &&
+               SDL_GetTicks64() < giveUp;
     });
     // A device that stalled or went away drops the rest; the next play opens a new one.
-    if (SDL_GetQueuedAudioSize(m_device) > 0) {
+    if (samplesLeft) {
         closeDevice();
         return;
     }

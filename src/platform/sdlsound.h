@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,9 @@ private:
     bool startAudio();
     bool openDevice(Format wanted);
     void closeDevice();
-    void waitUntilPlayed(std::int64_t soundMs);
+    void playSamples(const std::vector<std::int16_t>& samples, std::int64_t soundMs);
+    // topUp hands the device more samples and tells whether any are still to come.
+    void waitUntilPlayed(std::int64_t soundMs, const std::function<bool()>& topUp);
 
     bool m_audioStarted = false;
     std::uint32_t m_device = 0;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -12,16 +13,24 @@ namespace rating {
 
 namespace {
 
-// A zero-filled buffer of size bytes; false when it cannot be had.
-bool allocateZeroed(QByteArray& buffer, qint64 size)
+// A buffer of size bytes, filled by the read that follows; false when it cannot be had.
+bool allocate(QByteArray& buffer, qint64 size)
 {
     try {
-        buffer = QByteArray(size, '\0');
+        buffer = QByteArray(size, Qt::Uninitialized);
     } catch (const std::bad_alloc&) {
         buffer.clear();
         return false;
     }
     return buffer.size() == size;
+}
+
+// What the read did not fill holds zeros, never stale memory. Zeroing only that part spares a
+// pass over every recording.
+void zeroFrom(QByteArray& buffer, qint64 filled)
+{
+    const qint64 from = std::clamp<qint64>(filled, 0, buffer.size());
+    std::fill(buffer.begin() + from, buffer.end(), '\0');
 }
 
 void showCritical(platform::Messages& messages, const QString& text)
@@ -50,16 +59,19 @@ bool Waves::loadEntry(WaveEntry& entry, const QString& path, platform::Messages&
         return false;
     }
     entry.Size = QFileInfo(path).size();
-    if (!allocateZeroed(entry.Data, entry.Size)) {
+    if (!allocate(entry.Data, entry.Size)) {
         showCritical(messages, u"Can't allocate memory"_s);
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        zeroFrom(entry.Data, 0);
         showCritical(messages, u"Can't open WAV file:\r\n"_s + path);
         return false;
     }
-    if (file.read(entry.Data.data(), entry.Size) <= 0) {
+    const qint64 read = file.read(entry.Data.data(), entry.Size);
+    zeroFrom(entry.Data, read);
+    if (read <= 0) {
         showCritical(messages, u"Error reading WAV file\r\n"_s + path);
         return false;
     }

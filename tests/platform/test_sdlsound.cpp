@@ -1,3 +1,4 @@
+#include "platform/lazysound.h"
 #include "platform/sdlsound.h"
 
 #include <QElapsedTimer>
@@ -191,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
     Encodings, SdlSoundEncodingTest,
     ::testing::Values(
         Encoding{"Pcm16Mono22050", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 3300, {}},
+        // Handed to the device in several parts: none may be lost, doubled or late.
+        Encoding{
+            "Pcm16StereoOneSecond44100", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100, {}},
         Encoding{
             "Pcm24StereoExtensible44100", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 44100, 2, 6600, {}},
         Encoding{"Pcm32Stereo48000", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 48000, 2, 7200, {}},
@@ -361,6 +365,40 @@ Samples mixedSignal(int rate, int fromChannels, int toChannels, int frames)
         mixed.insert(mixed.end(), toChannels, static_cast<std::int16_t>(sum / fromChannels));
     }
     return mixed;
+}
+
+TEST_F(SdlSoundTest, PlaysThroughThePlayerModuleLoadedBeforeOrOnTheFirstPlay)
+{
+    const Samples signal = testSignal(22050, 1, 2205);
+    for (const bool preloaded : {false, true}) {
+        SCOPED_TRACE(preloaded ? "preloaded" : "loaded by the first play");
+        sendOutputTo(preloaded ? QStringLiteral("preloaded.raw") : QStringLiteral("on-play.raw"));
+        {
+            platform::LazySound sound(QStringLiteral(PARL_SOUND_MODULE));
+            if (preloaded)
+                sound.preload();
+            sound.play(pcm16(22050, 1, signal));
+            sound.play(pcm16(22050, 1, signal));
+        }
+        EXPECT_TRUE(holdsInOrder(
+            output(preloaded ? QStringLiteral("preloaded.raw") : QStringLiteral("on-play.raw")),
+            {signal, signal}, {}));
+    }
+}
+
+TEST_F(SdlSoundTest, StaysSilentWhenThePlayerModuleIsMissing)
+{
+    const QByteArray image = pcm16(22050, 1, testSignal(22050, 1, 22050));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        platform::LazySound sound(m_dir.filePath(QStringLiteral("libnothing.so")));
+        sound.preload();
+        sound.play(image);
+        sound.play(image);
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_TRUE(output().empty());
 }
 
 TEST(ConvertSound, ResamplesAndRemixesTheWholeSound)

@@ -1,0 +1,8 @@
+#include "lazysound.h"
+#include "sdlsound.h"
+
+// The entry point LazySound looks up when the first recording is played.
+extern "C" Q_DECL_EXPORT platform::Sound* parl_make_sound()
+{
+    return new platform::SdlSound;
+}
