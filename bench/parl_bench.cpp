@@ -28,7 +28,7 @@ namespace {
 using bench::Row;
 using bench::Samples;
 
-constexpr int kStartupRuns = 11;
+constexpr int kStartupRuns = 21;
 constexpr int kPreparationRuns = 15;
 constexpr int kFirstPlayRuns = 11;
 constexpr int kMemoryRuns = 5;
@@ -41,11 +41,13 @@ struct Setup
     wordlists::WordLists lists;
 };
 
+// A rater's pause, in which the program is idle and has handled whatever was waiting.
 void idleLikeARater()
 {
     static std::mt19937 generator(20260307);
     std::uniform_int_distribution<int> microseconds(0, 50'000);
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(generator)));
+    QApplication::processEvents();
 }
 
 [[noreturn]] void fail(const char* what)
