@@ -1,21 +1,21 @@
 #include "e2e/parlrun.h"
 #include "platform/sdlsound.h"
+#include "support/fulldisk.h"
 #include "support/qtest_main.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace e2e;
+using fulldisk::inChildWithFileSizeLimit;
+using fulldisk::liftFileSizeLimit;
 using namespace Qt::StringLiterals;
 using Icon = platform::Messages::Icon;
 using rating::RateForm;
@@ -251,48 +251,6 @@ private:
     QFileDevice::Permissions m_permissions;
     std::optional<PermissionChecksApply> m_checks;
 };
-
-// Runs what in a child process whose files cannot grow past limit bytes, as on a full disk; the
-// child reports what it saw through a pipe. Runs nothing more of this test in the child.
-QStringList inChildWithFileSizeLimit(rlim_t limit, const std::function<QStringList()>& what)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {u"pipe failed"_s};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit size{};
-        getrlimit(RLIMIT_FSIZE, &size);
-        size.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &size);
-        // Log entries hold CR LF, so they are separated by a character no message holds.
-        const QByteArray report = what().join(QChar(u'\0')).toUtf8();
-        const bool sent = write(fds[1], report.constData(), report.size()) == report.size();
-        _exit(sent ? 0 : 1);
-    }
-    close(fds[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {u"child failed"_s};
-    return QString::fromUtf8(report).split(QChar(u'\0'));
-}
-
-// Lifts the file size limit of this process, in the child that was given one.
-void liftFileSizeLimit()
-{
-    rlimit size{};
-    getrlimit(RLIMIT_FSIZE, &size);
-    size.rlim_cur = size.rlim_max;
-    setrlimit(RLIMIT_FSIZE, &size);
-}
 
 QString wordListMessage(const QString& first, const QString& path)
 {

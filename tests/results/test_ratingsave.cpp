@@ -1,16 +1,13 @@
 #include "ratedgrid.h"
 #include "results/ratingsave.h"
 #include "support/fakes.h"
+#include "support/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -207,41 +204,6 @@ TEST_F(RatingSaveTest, AFolderThatCannotTakeTheFileGivesTheOpenMessage)
     EXPECT_EQ(filesIn(root.path()), QStringList{u"kid"_s});
 }
 
-// Log entries hold CR LF, so the child separates them with a character no message holds.
-constexpr QChar kEntrySeparator = u'\0';
-
-// Runs a save in a child process whose files may not grow past a few hundred bytes, so writing
-// fails for real; returns the child's log.
-QStringList saveUnderFileSizeLimit(const std::function<void(QStringList&)>& saveAndLog)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {u"pipe failed"_s};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{512, 512};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        QStringList childLog;
-        saveAndLog(childLog);
-        const QByteArray report = childLog.join(kEntrySeparator).toUtf8();
-        const bool sent = write(pipeFds[1], report.constData(), report.size()) == report.size();
-        _exit(sent ? 0 : 1);
-    }
-    close(pipeFds[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, n);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {u"child failed"_s};
-    return QString::fromUtf8(report).split(kEntrySeparator);
-}
-
 TEST_F(RatingSaveTest, AFailedWriteKeepsTheEarlierFile)
 {
     save(u"Ann"_s);
@@ -250,10 +212,11 @@ TEST_F(RatingSaveTest, AFailedWriteKeepsTheEarlierFile)
     ASSERT_GT(earlier.size(), 512);
 
     grid[0][2] = u"wall"_s;
-    const QStringList childLog = saveUnderFileSizeLimit([this](QStringList& childLog) {
+    // The disk is "full" after a few hundred bytes, in a child process only.
+    const QStringList childLog = fulldisk::inChildWithFileSizeLimit(512, [this] {
         log.clear();
         save(u"Ann"_s);
-        childLog = log;
+        return log;
     });
 
     const QStringList expected = {
