@@ -1,12 +1,10 @@
 #include "aboutbox.h"
 
-#include "programicon.h"
-
 #include "platform/twips.h"
+#include "programicon.h"
 
 #include <QLabel>
 #include <QPushButton>
-
 #include <cmath>
 
 namespace app {

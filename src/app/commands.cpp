@@ -27,8 +27,8 @@ void scanWorkingFolder(const QString& folder, platform::StatusLine& status,
     status.setPanelText(1, folder);
     status.setPanelText(2, countText(platform::CountFiles(folder + QStringLiteral("*.wav")),
                                      QStringLiteral(" .wav file"), QStringLiteral(" .wav files")));
-    status.setPanelText(4, results::raterCountText(
-                               platform::CountFiles(folder + QStringLiteral("*.prl"))));
+    status.setPanelText(
+        4, results::raterCountText(platform::CountFiles(folder + QStringLiteral("*.prl"))));
     if (platform::FileExists(status.panelText(1) + QStringLiteral("idinfo.txt"))) {
         identification.loadIdInfoFile();
         return;

@@ -5,7 +5,6 @@
 #include "platform/statusline.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 

@@ -1,8 +1,7 @@
 #include "mainwindow.h"
 
-#include "programicon.h"
-
 #include "platform/twips.h"
+#include "programicon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +39,8 @@ void MainWindow::buildMenus()
     connect(addCommand(browse, "BrowseSampleMenu", QStringLiteral("&Sample")), &QAction::triggered,
             this, &MainWindow::sampleRequested);
     browse->addSeparator();
-    connect(addCommand(browse, "BrowseExitMenu", QStringLiteral("E&xit")), &QAction::triggered, qApp,
-            &QApplication::quit);
+    connect(addCommand(browse, "BrowseExitMenu", QStringLiteral("E&xit")), &QAction::triggered,
+            qApp, &QApplication::quit);
 
     m_identify = addCommand(menuBar(), "IdentifyMenu", QStringLiteral("&Identify"));
     connect(m_identify, &QAction::triggered, this, &MainWindow::identifyRequested);

@@ -3,7 +3,6 @@
 #include "platform/statusline.h"
 
 #include <QMainWindow>
-
 #include <array>
 
 class QAction;

@@ -1,7 +1,6 @@
 #include "parlapp.h"
 
 #include "commands.h"
-
 #include "grid/scoring.h"
 
 #include <QApplication>
@@ -119,18 +118,20 @@ rating::RateForm& ParlApp::loadedRateForm()
 results::IntelligibilityForm& ParlApp::resultsForm()
 {
     if (!m_resultsForm) {
-        results::RatingRunHooks run{
-            [this] { return idForm().record(); },
-            [this] { return m_rateForm ? grid::gridRows(m_rateForm->gridModel()) : QList<results::GridRow>(); },
-            [this] { m_waves.UnloadWaves(); },
-            [this] {
-                if (m_rateForm)
-                    m_rateForm->enableScore();
-            },
-            [this] {
-                if (m_rateForm)
-                    m_rateForm->hide();
-            }};
+        results::RatingRunHooks run{[this] { return idForm().record(); },
+                                    [this] {
+                                        return m_rateForm ? grid::gridRows(m_rateForm->gridModel())
+                                                          : QList<results::GridRow>();
+                                    },
+                                    [this] { m_waves.UnloadWaves(); },
+                                    [this] {
+                                        if (m_rateForm)
+                                            m_rateForm->enableScore();
+                                    },
+                                    [this] {
+                                        if (m_rateForm)
+                                            m_rateForm->hide();
+                                    }};
         m_resultsForm = std::make_unique<results::IntelligibilityForm>(
             results::RatingSaveServices{m_services.messages, m_services.printer, m_main,
                                         m_services.clock},

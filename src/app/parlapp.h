@@ -2,11 +2,7 @@
 
 #include "aboutbox.h"
 #include "identification/idform.h"
-#include "rating/rateform.h"
-#include "rating/waves.h"
-#include "results/intelligibilityform.h"
 #include "mainwindow.h"
-
 #include "platform/clock.h"
 #include "platform/folderpicker.h"
 #include "platform/helpviewer.h"
@@ -14,11 +10,13 @@
 #include "platform/modal.h"
 #include "platform/printer.h"
 #include "platform/sound.h"
+#include "rating/rateform.h"
+#include "rating/waves.h"
+#include "results/intelligibilityform.h"
 #include "wordlists/wordlists.h"
 
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 namespace app {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
-
 #include <optional>
 
 namespace platform {
@@ -41,7 +40,12 @@ private:
 // The lines of a text file as TextLineReader reads them. Empty when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString& path);
 
-enum class SaveError { None, Create, Write };
+enum class SaveError
+{
+    None,
+    Create,
+    Write
+};
 
 // Writes lines in UTF-8, each followed by CR LF. An existing file is replaced only when every
 // byte was written and committed; on failure it stays as it was.

@@ -8,7 +8,12 @@ namespace platform {
 class Messages
 {
 public:
-    enum class Icon { None, Critical, Exclamation };
+    enum class Icon
+    {
+        None,
+        Critical,
+        Exclamation
+    };
 
     virtual ~Messages() = default;
     virtual void show(const QString& text, Icon icon) = 0;

@@ -42,7 +42,8 @@ std::optional<NumericValue> readNumber(const QString& text)
     // nearbyint under the default rounding mode rounds halves to even.
     const double rounded = std::nearbyint(value);
     NumericValue result;
-    if (rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max())
+    if (rounded >= std::numeric_limits<qint16>::min() &&
+        rounded <= std::numeric_limits<qint16>::max())
         result.rounded = static_cast<qint16>(rounded);
     return result;
 }

@@ -1,10 +1,8 @@
 #include "app/commands.h"
-
 #include "support/fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,7 +97,8 @@ TEST(Refusals, RateNeedsTheChildOfThisFolder)
     fakes::MemoryStatusLine status;
     status.panels[1] = QStringLiteral("/data/");
     for (const Case& c : cases)
-        EXPECT_EQ(app::rateRefusal(c.idPath, c.childsName, status), c.refusal) << c.idPath.toStdString();
+        EXPECT_EQ(app::rateRefusal(c.idPath, c.childsName, status), c.refusal)
+            << c.idPath.toStdString();
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "app/parlapp.h"
-
+#include "platform/twips.h"
 #include "support/fakes.h"
 #include "support/qtest_main.h"
-
-#include "platform/twips.h"
 
 #include <QAction>
 #include <QFile>
@@ -11,7 +9,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-
 #include <memory>
 
 class MainWindowTest : public QObject
@@ -63,9 +60,12 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("PARL - Parlometer"));
         QVERIFY(!window.windowIcon().isNull());
         const QList<QPair<const char*, QString>> captions = {
-            {"BrowseBrowseMenu", QStringLiteral("&Browse")}, {"BrowseSampleMenu", QStringLiteral("&Sample")},
-            {"BrowseExitMenu", QStringLiteral("E&xit")},     {"IdentifyMenu", QStringLiteral("&Identify")},
-            {"RateMenu", QStringLiteral("&Rate")},           {"HelpHelpMenu", QStringLiteral("&Help")},
+            {"BrowseBrowseMenu", QStringLiteral("&Browse")},
+            {"BrowseSampleMenu", QStringLiteral("&Sample")},
+            {"BrowseExitMenu", QStringLiteral("E&xit")},
+            {"IdentifyMenu", QStringLiteral("&Identify")},
+            {"RateMenu", QStringLiteral("&Rate")},
+            {"HelpHelpMenu", QStringLiteral("&Help")},
             {"HelpAboutMenu", QStringLiteral("&About")},
         };
         for (const auto& [name, caption] : captions) {

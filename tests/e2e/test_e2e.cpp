@@ -87,10 +87,12 @@ private slots:
         run.trigger("RateMenu");
         rateAllRows(run, [](int) { return false; });
         score(run);
-        QCOMPARE(child<QLabel>(&run.parl->resultsForm(), "IntelLabel")->text(), QStringLiteral("100"));
+        QCOMPARE(child<QLabel>(&run.parl->resultsForm(), "IntelLabel")->text(),
+                 QStringLiteral("100"));
         saveRating(run, QStringLiteral("Second"));
         QCOMPARE(run.main().panelText(4), QStringLiteral("2 raters"));
-        QVERIFY(readAll(folder + QStringLiteral("Second.prl")).contains("* Intelligibility: 100%\r\n"));
+        QVERIFY(
+            readAll(folder + QStringLiteral("Second.prl")).contains("* Intelligibility: 100%\r\n"));
 
         // Third rater gives up with the close box: nothing written, the next Rate starts afresh.
         run.trigger("RateMenu");

@@ -14,10 +14,9 @@ const wordlists::WordLists& shippedWordLists()
     static const wordlists::WordLists table = [] {
         wordlists::WordLists loaded;
         fuzz::CountingMessages messages;
-        fuzz::require(wordlists::LoadWordLists(QStringLiteral(PARL_SHIPPED_WORDLISTS), loaded,
-                                               messages)
-                          .ok,
-                      "the shipped word lists load");
+        fuzz::require(
+            wordlists::LoadWordLists(QStringLiteral(PARL_SHIPPED_WORDLISTS), loaded, messages).ok,
+            "the shipped word lists load");
         return loaded;
     }();
     return table;

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,7 +56,9 @@ TEST_F(FilesTest, ReadsUtf8OrWindows1252WithEitherLineEnd)
         {"crlf", "a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
         {"lf", "a\nb", {QStringLiteral("a"), QStringLiteral("b")}},
         {"empty", "", {}},
-        {"inner empty line", "a\r\n\r\nb\r\n", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"inner empty line",
+         "a\r\n\r\nb\r\n",
+         {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"utf8", "Ren\xc3\xa9\x65\r\n", {QStringLiteral("Ren\u00e9e")}},
         {"cp1252", "Ren\xe9\x65 \x80\x96\r\n", {QStringLiteral("Ren\u00e9e \u20ac\u2013")}},
         // 0xE9 alone at the very end looks like the start of a UTF-8 sequence cut short.
@@ -79,8 +80,9 @@ TEST_F(FilesTest, ReadsUtf8OrWindows1252WithEitherLineEnd)
 TEST_F(FilesTest, SavesUtf8WithCrLfAndReplacesWhole)
 {
     writeFile(at("out.txt"), "old content that is longer\r\n");
-    ASSERT_EQ(platform::saveTextLines(at("out.txt"), {QStringLiteral("a "), QStringLiteral("\u00e9")}),
-              platform::SaveError::None);
+    ASSERT_EQ(
+        platform::saveTextLines(at("out.txt"), {QStringLiteral("a "), QStringLiteral("\u00e9")}),
+        platform::SaveError::None);
     QFile file(at("out.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("a \r\n\xc3\xa9\r\n"));

@@ -12,14 +12,14 @@ struct NumericCase
 };
 
 const NumericCase kCases[] = {
-    {u"7", true, 7},          {u"  7  ", true, 7},     {u"007", true, 7},
-    {u"7.5", true, 8},        {u"6.5", true, 6},       {u"-2.5", true, -2},
-    {u"+3", true, 3},         {u".5", true, 0},        {u"1.", true, 1},
-    {u"32767", true, 32767},  {u"32767.5", true, {}},  {u"-32768", true, -32768},
-    {u"99999", true, {}},     {u"", false, {}},        {u"   ", false, {}},
-    {u"x7", false, {}},       {u"7x", false, {}},      {u"1.2.3", false, {}},
-    {u"-", false, {}},        {u".", false, {}},       {u"1 2", false, {}},
-    {u"ball", false, {}},     {u"\u0667", false, {}},
+    {u"7", true, 7},         {u"  7  ", true, 7},    {u"007", true, 7},
+    {u"7.5", true, 8},       {u"6.5", true, 6},      {u"-2.5", true, -2},
+    {u"+3", true, 3},        {u".5", true, 0},       {u"1.", true, 1},
+    {u"32767", true, 32767}, {u"32767.5", true, {}}, {u"-32768", true, -32768},
+    {u"99999", true, {}},    {u"", false, {}},       {u"   ", false, {}},
+    {u"x7", false, {}},      {u"7x", false, {}},     {u"1.2.3", false, {}},
+    {u"-", false, {}},       {u".", false, {}},      {u"1 2", false, {}},
+    {u"ball", false, {}},    {u"\u0667", false, {}},
 };
 
 TEST(ReadNumber, FollowsTheShapeAndRoundsHalvesToEven)

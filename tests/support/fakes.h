@@ -14,7 +14,6 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
-
 #include <functional>
 
 namespace fakes {

@@ -1,10 +1,8 @@
-#include "wordlists/wordlists.h"
-
 #include "support/fakes.h"
+#include "wordlists/wordlists.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,10 +33,7 @@ QString numberedLists(int lists, int words)
 class LoadWordListsTest : public ::testing::Test
 {
 protected:
-    wordlists::LoadResult load(const QString& lines)
-    {
-        return loadBytes(listFile(lines).toUtf8());
-    }
+    wordlists::LoadResult load(const QString& lines) { return loadBytes(listFile(lines).toUtf8()); }
 
     wordlists::LoadResult loadBytes(const QByteArray& bytes)
     {
@@ -183,9 +178,11 @@ TEST_F(LoadWordListsTest, FailuresShowTheirMessageWithTheCriticalIcon)
         thirteenInSeven += QStringLiteral("\nw");
     const QString tail = QStringLiteral("\r\nin file '") + path + QStringLiteral("'");
     const FailureCase cases[] = {
-        {"list 51", QStringLiteral("1\na\n51\nb"), QStringLiteral("word list number 51 > MAXLISTNUM") + tail},
+        {"list 51", QStringLiteral("1\na\n51\nb"),
+         QStringLiteral("word list number 51 > MAXLISTNUM") + tail},
         {"list 50.5 rounds to 50", QStringLiteral("50.5\na"), QString()},
-        {"list 51.5 rounds to 52", QStringLiteral("51.5\na"), QStringLiteral("word list number 52 > MAXLISTNUM") + tail},
+        {"list 51.5 rounds to 52", QStringLiteral("51.5\na"),
+         QStringLiteral("word list number 52 > MAXLISTNUM") + tail},
         {"13th word", thirteenInSeven,
          QStringLiteral("word list item 13 in list number 7 > MAXLISTNUM") + tail},
         {"word first", QStringLiteral("ball\n1\nbell"),
@@ -212,8 +209,8 @@ TEST_F(LoadWordListsTest, MissingFileIsReportedWithItsPath)
     const QString missing = dir.filePath(QStringLiteral("none.txt"));
     EXPECT_FALSE(wordlists::LoadWordLists(missing, table, messages).ok);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Can't open WordLists file '") + missing +
-                                          QStringLiteral("'"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Can't open WordLists file '") + missing + QStringLiteral("'"));
     EXPECT_EQ(messages.shown[0].icon, Messages::Icon::Critical);
 }
 
