@@ -29,7 +29,7 @@ using bench::Row;
 using bench::Samples;
 
 constexpr int kStartupRuns = 21;
-constexpr int kPreparationRuns = 15;
+constexpr int kPreparationRuns = 25;
 constexpr int kFirstPlayRuns = 11;
 constexpr int kMemoryRuns = 5;
 constexpr double kMemoryRunSeconds = 60;
@@ -203,9 +203,11 @@ double figureOfProgramRun(const QString& mode, const Setup& setup, const QString
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/parl_bench_program"),
                 {mode, setup.wordListFile, folder});
-    bool ok = child.waitForFinished(120'000) && child.exitCode() == 0;
-    const double figure = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    if (!ok)
+    const bool finished = child.waitForFinished(120'000) &&
+                          child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    bool isNumber = false;
+    const double figure = child.readAllStandardOutput().trimmed().toDouble(&isNumber);
+    if (!finished || !isNumber)
         fail("a run of parl_bench_program failed");
     return figure;
 }
