@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTest>
 #include <cmath>
 #include <cstdio>
 
@@ -74,7 +74,11 @@ void Session::pickFirstWord()
 {
     auto* words = m_parl->rateForm()->findChild<QListWidget*>(QStringLiteral("WordListList"));
     words->setCurrentRow(0);
-    QTest::keyClick(words, Qt::Key_Return);
+    // A key event of our own: the test library would add its pages to the measured memory.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(words, &enter);
+    }
 }
 
 int Session::messagesShown() const
