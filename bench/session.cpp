@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <cmath>
 #include <cstdio>
 
 namespace bench {
@@ -27,11 +26,6 @@ struct Session::Edges : PrintedMessages,
     void openContents(const QString&, QWidget*) override {}
     void showModal(QDialog* window) override { window->show(); }
 };
-
-double playTailMs(int rate)
-{
-    return std::floor(2.0 * kDeviceBufferFrames * 1000 / rate) + 1;
-}
 
 Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
     : m_edges(std::make_unique<Edges>()), m_sound(player)

@@ -3,7 +3,7 @@
 #include "app/parlapp.h"
 #include "platform/desktop.h"
 #include "platform/qtprinter.h"
-#include "platform/sound.h"
+#include "platform/sdlsound.h"
 
 #include <QString>
 #include <chrono>
@@ -39,13 +39,12 @@ private:
     platform::Sound& m_player;
 };
 
-// The player's device buffer, in frames.
-inline constexpr int kDeviceBufferFrames = 512;
-
-// What play waits after the device took the last samples: two device buffers, rounded as the
-// player rounds them. A one-frame recording leaves the player's queue the moment the device
-// takes it, so the time until play returns, less this wait, is the start latency.
-double playTailMs(int rate);
+// A one-frame recording leaves the player's queue the moment the device takes it, so the time
+// until play returns, less the player's wait for the last buffers, is the start latency.
+inline double playTailMs(int rate)
+{
+    return double(platform::tailWaitMs(platform::kDeviceBufferFrames, rate));
+}
 
 // The whole program in this process, on the real player and windows, with the user's choices
 // made in code: Browse picks the given folder, questions are answered No and windows open

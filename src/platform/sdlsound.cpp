@@ -15,7 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kBufferFrames = 512;
 constexpr sf_count_t kReadFrames = 4096;
 constexpr std::int64_t kStallMs = 2000;
 // How far ahead of the device the samples are handed over: enough to ride out a slow repaint.
@@ -266,7 +265,7 @@ bool SdlSound::openDevice(Format wanted)
     request.freq = wanted.rate;
     request.format = AUDIO_S16SYS;
     request.channels = static_cast<Uint8>(wanted.channels);
-    request.samples = kBufferFrames;
+    request.samples = kDeviceBufferFrames;
     SDL_AudioSpec obtained{};
     m_device =
         SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
@@ -303,7 +302,7 @@ void SdlSound::waitUntilPlayed(std::int64_t soundMs, const std::function<bool()>
     }
     // The device still holds up to two buffers on their way to the speaker.
     const Uint64 tailEnd =
-        SDL_GetTicks64() + static_cast<Uint64>(2 * m_bufferFrames * 1000 / m_output.rate + 1);
+        SDL_GetTicks64() + static_cast<Uint64>(tailWaitMs(m_bufferFrames, m_output.rate));
     waitWhile([&] { return SDL_GetTicks64() < tailEnd; });
 }
 

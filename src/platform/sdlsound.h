@@ -25,6 +25,16 @@ std::optional<DecodedSound> decodeWave(const QByteArray& image);
 // Resamples and remixes sound to rate and channels. Empty when the conversion is not possible.
 std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, int channels);
 
+// The frames of one device buffer the player asks for.
+inline constexpr int kDeviceBufferFrames = 512;
+
+// What a play waits after the device took the last samples: the two buffers still on their way
+// to the speaker, in milliseconds.
+constexpr std::int64_t tailWaitMs(int bufferFrames, int rate)
+{
+    return std::int64_t{2} * bufferFrames * 1000 / rate + 1;
+}
+
 // Plays through the audio subsystem, which is started by the first play, not before. The output
 // device stays open while the sounds keep one rate and channel count: the next Play starts at once
 // and a sleeping output does not swallow the start of the word.
