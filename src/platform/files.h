@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -47,8 +48,32 @@ enum class SaveError
     Write
 };
 
-// Writes lines in UTF-8, each followed by CR LF. An existing file is replaced only when every
-// byte was written and committed; on failure it stays as it was.
+// The one way the program writes a file: the new content goes to a temporary file beside the
+// target and replaces it only when every step succeeded; on failure the old file stays as it was.
+class SafeSave
+{
+public:
+    explicit SafeSave(const QString& path);
+    ~SafeSave();
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+
+    // Create: the temporary file cannot be made.
+    SaveError open();
+    // Write: a byte could not be written; the save is then abandoned.
+    SaveError write(QByteArrayView bytes);
+    // Puts the file in place; Write when any step of it failed.
+    SaveError commit();
+
+private:
+    QSaveFile m_file;
+    bool m_failed = false;
+};
+
+// Saves bytes as a whole through SafeSave.
+SaveError saveBytes(const QString& path, QByteArrayView bytes);
+
+// Writes lines in UTF-8, each followed by CR LF, through SafeSave.
 SaveError saveTextLines(const QString& path, const QStringList& lines);
 
 } // namespace platform
