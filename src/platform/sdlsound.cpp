@@ -72,10 +72,13 @@ sf_count_t tellImage(void* user)
 
 using SoundFile = std::unique_ptr<SNDFILE, decltype(&sf_close)>;
 
+// Every WAVE form: RIFF and its big-endian twin RIFX (both reported as WAV, the byte order
+// apart), WAVE_FORMAT_EXTENSIBLE, and RF64, which field recorders write even for short files.
 bool isWave(const SF_INFO& info)
 {
     const int container = info.format & SF_FORMAT_TYPEMASK;
-    return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX;
+    return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX ||
+           container == SF_FORMAT_RF64;
 }
 
 bool isFloatingPoint(const SF_INFO& info)

@@ -172,11 +172,21 @@ class SdlSoundEncodingTest : public SdlSoundTest, public ::testing::WithParamInt
 {
 };
 
+// The chunk a file of this format starts with, so a row cannot quietly test another container.
+QByteArray containerId(int format)
+{
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+        return QByteArrayLiteral("RF64");
+    return (format & SF_FORMAT_ENDMASK) == SF_ENDIAN_BIG ? QByteArrayLiteral("RIFX")
+                                                         : QByteArrayLiteral("RIFF");
+}
+
 TEST_P(SdlSoundEncodingTest, PlaysEverySampleToTheEndBeforeReturning)
 {
     const Encoding& encoding = GetParam();
     const Samples signal = testSignal(encoding.rate, encoding.channels, encoding.frames);
     const QByteArray image = waveImage(encoding.format, encoding.rate, encoding.channels, signal);
+    ASSERT_TRUE(image.startsWith(containerId(encoding.format)));
 
     QElapsedTimer clock;
     {
@@ -210,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  3 * 1017,
                  {2500, 0}},
+        // Field recorders write RF64 even for files far below its 4 GiB reason.
+        Encoding{"Rf64Pcm16Mono48000", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 48000, 1, 4800, {}},
+        Encoding{"Rf64Pcm24Stereo96000", SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 96000, 2, 9600, {}},
+        Encoding{"Rf64FloatMono44100", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 44100, 1, 4410, {}},
+        Encoding{"RifxPcm16Stereo22050",
+                 SF_FORMAT_WAV | SF_ENDIAN_BIG | SF_FORMAT_PCM_16,
+                 22050,
+                 2,
+                 2205,
+                 {}},
+        Encoding{"RifxPcm24Mono44100",
+                 SF_FORMAT_WAV | SF_ENDIAN_BIG | SF_FORMAT_PCM_24,
+                 44100,
+                 1,
+                 4410,
+                 {}},
         Encoding{"MsAdpcmStereo22050",
                  SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM,
                  22050,
