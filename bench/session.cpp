@@ -28,12 +28,14 @@ struct Session::Edges : PrintedMessages,
 };
 
 Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
-    : m_edges(std::make_unique<Edges>()), m_sound(player)
+    : m_edges(std::make_unique<Edges>()), m_sound(player),
+      m_decoder(QApplication::applicationDirPath() + u'/' +
+                QLatin1StringView(platform::kSoundModuleName))
 {
     m_edges->folder = folder;
     static platform::SystemClock clock;
     m_parl = std::make_unique<app::ParlApp>(
-        app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer},
+        app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer, m_decoder},
         app::Paths{wordListFile, QApplication::applicationDirPath()});
 }
 

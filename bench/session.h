@@ -2,6 +2,8 @@
 
 #include "app/parlapp.h"
 #include "platform/desktop.h"
+#include "platform/lazydecoder.h"
+#include "platform/lazysound.h"
 #include "platform/qtprinter.h"
 #include "platform/sdlsound.h"
 
@@ -65,12 +67,15 @@ public:
     void pickFirstWord();
 
     int messagesShown() const;
+    app::MainWindow& mainWindow() { return m_parl->mainWindow(); }
 
 private:
     struct Edges;
     std::unique_ptr<Edges> m_edges;
     TimedSound m_sound;
     platform::QtPrinter m_printer;
+    // Loaded from beside the program, as the program loads it.
+    platform::LazyWaveDecoder m_decoder;
     std::unique_ptr<app::ParlApp> m_parl;
 };
 

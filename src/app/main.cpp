@@ -1,5 +1,6 @@
 #include "app/parlapp.h"
 #include "platform/desktop.h"
+#include "platform/lazydecoder.h"
 #include "platform/lazysound.h"
 #include "platform/qtprinter.h"
 
@@ -19,8 +20,10 @@ int main(int argc, char** argv)
     platform::LazySound sound(QApplication::applicationDirPath() + u'/' +
                               QLatin1StringView(platform::kSoundModuleName));
     platform::QtPrinter printer;
+    platform::LazyWaveDecoder decoder(QApplication::applicationDirPath() + u'/' +
+                                      QLatin1StringView(platform::kSoundModuleName));
 
-    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer},
+    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer, decoder},
                       {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath()});
     messages.setOwner(&parl.mainWindow());
     if (!parl.start())

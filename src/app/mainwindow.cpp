@@ -38,6 +38,9 @@ void MainWindow::buildMenus()
             this, &MainWindow::browseRequested);
     connect(addCommand(browse, "BrowseSampleMenu", QStringLiteral("&Sample")), &QAction::triggered,
             this, &MainWindow::sampleRequested);
+    m_checkRecordings = addCommand(browse, "BrowseCheckMenu", QStringLiteral("&Check recordings"));
+    connect(m_checkRecordings, &QAction::triggered, this, &MainWindow::checkRecordingsRequested);
+    m_checkRecordings->setEnabled(false);
     browse->addSeparator();
     connect(addCommand(browse, "BrowseExitMenu", QStringLiteral("E&xit")), &QAction::triggered,
             qApp, &QApplication::quit);
@@ -100,6 +103,7 @@ void MainWindow::setOuterHeightTwips(int twips)
 
 void MainWindow::enableFolderCommands()
 {
+    m_checkRecordings->setEnabled(true);
     m_identify->setEnabled(true);
     m_rate->setEnabled(true);
 }

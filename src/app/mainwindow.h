@@ -28,6 +28,7 @@ public:
 signals:
     void browseRequested();
     void sampleRequested();
+    void checkRecordingsRequested();
     void identifyRequested();
     void rateRequested();
     void helpRequested();
@@ -41,6 +42,7 @@ private:
     void buildStatusLine();
     QAction* addCommand(QWidget* menu, const char* objectName, const QString& caption);
 
+    QAction* m_checkRecordings = nullptr;
     QAction* m_identify = nullptr;
     QAction* m_rate = nullptr;
     std::array<QLabel*, 4> m_panels{};

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "grid/scoring.h"
+#include "panel/recordingsform.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ ParlApp::ParlApp(const Services& services, const Paths& paths)
 {
     QObject::connect(&m_main, &MainWindow::browseRequested, [this] { browse(); });
     QObject::connect(&m_main, &MainWindow::sampleRequested, [this] { sample(); });
+    QObject::connect(&m_main, &MainWindow::checkRecordingsRequested, [this] { checkRecordings(); });
     QObject::connect(&m_main, &MainWindow::identifyRequested, [this] { identify(); });
     QObject::connect(&m_main, &MainWindow::rateRequested, [this] { rate(); });
     QObject::connect(&m_main, &MainWindow::helpRequested, [this] { help(); });
@@ -47,6 +49,12 @@ void ParlApp::browse()
 void ParlApp::sample()
 {
     useFolder(sampleFolder(m_paths.programFolder));
+}
+
+void ParlApp::checkRecordings()
+{
+    m_services.modal.showModal(
+        panel::startRecordingCheck(m_main.panelText(1), m_wordLists, m_services.decoder, &m_main));
 }
 
 identification::IDForm& ParlApp::idForm()

@@ -10,6 +10,7 @@
 #include "platform/modal.h"
 #include "platform/printer.h"
 #include "platform/sound.h"
+#include "platform/wavedecoder.h"
 #include "rating/rateform.h"
 #include "rating/waves.h"
 #include "results/intelligibilityform.h"
@@ -31,6 +32,7 @@ struct Services
     platform::Modal& modal;
     platform::Sound& sound;
     platform::Printer& printer;
+    platform::WaveDecoder& decoder;
 };
 
 struct Paths
@@ -60,6 +62,7 @@ public:
 
     void browse();
     void sample();
+    void checkRecordings();
     void identify();
     void rate();
     void help();

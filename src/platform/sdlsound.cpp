@@ -106,29 +106,103 @@ std::size_t expectedSamples(const SF_INFO& info, qsizetype imageBytes)
         std::clamp<sf_count_t>(info.frames, 0, mostSamples / info.channels) * info.channels);
 }
 
-// Integer encodings are read as 16-bit by libsndfile itself; floating point would come out as
-// near silence that way, so it is scaled here.
-std::vector<std::int16_t> readAllFrames(SNDFILE* file, const SF_INFO& info, qsizetype imageBytes)
+// Reads every frame block by block through readBlock(destination, frames), which returns the
+// frames it read.
+template <typename Sample, typename ReadBlock>
+std::vector<Sample> readAllFrames(const SF_INFO& info, qsizetype imageBytes, ReadBlock readBlock)
 {
-    const bool floatingPoint = isFloatingPoint(info);
     const auto blockSamples = static_cast<std::size_t>(kReadFrames * info.channels);
-    std::vector<float> floats(floatingPoint ? blockSamples : 0);
-    std::vector<std::int16_t> samples;
+    std::vector<Sample> samples;
     samples.reserve(expectedSamples(info, imageBytes) + blockSamples);
     sf_count_t frames = 0;
     do {
         const std::size_t offset = samples.size();
         samples.resize(offset + blockSamples);
-        std::int16_t* block = samples.data() + offset;
-        if (floatingPoint) {
-            frames = std::max<sf_count_t>(sf_readf_float(file, floats.data(), kReadFrames), 0);
-            std::transform(floats.begin(), floats.begin() + frames * info.channels, block, toInt16);
-        } else {
-            frames = std::max<sf_count_t>(sf_readf_short(file, block, kReadFrames), 0);
-        }
+        frames = std::max<sf_count_t>(readBlock(samples.data() + offset, kReadFrames), 0);
         samples.resize(offset + static_cast<std::size_t>(frames * info.channels));
     } while (frames == kReadFrames);
     return samples;
+}
+
+// Integer encodings are read as 16-bit by libsndfile itself; floating point would come out as
+// near silence that way, so it is scaled here.
+std::vector<std::int16_t> read16Bit(SNDFILE* file, const SF_INFO& info, qsizetype imageBytes)
+{
+    if (!isFloatingPoint(info)) {
+        return readAllFrames<std::int16_t>(info, imageBytes,
+                                           [file](std::int16_t* block, sf_count_t frames) {
+                                               return sf_readf_short(file, block, frames);
+                                           });
+    }
+    std::vector<float> floats(static_cast<std::size_t>(kReadFrames * info.channels));
+    return readAllFrames<std::int16_t>(
+        info, imageBytes, [&](std::int16_t* block, sf_count_t frames) {
+            const sf_count_t read =
+                std::max<sf_count_t>(sf_readf_float(file, floats.data(), frames), 0);
+            std::transform(floats.begin(), floats.begin() + read * info.channels, block, toInt16);
+            return read;
+        });
+}
+
+// libsndfile scales integer encodings to full scale 1.0 and leaves floating point as stored.
+std::vector<float> readOnOriginalScale(SNDFILE* file, const SF_INFO& info, qsizetype imageBytes)
+{
+    return readAllFrames<float>(info, imageBytes, [file](float* block, sf_count_t frames) {
+        return sf_readf_float(file, block, frames);
+    });
+}
+
+constexpr float kFullScale16 = 32767.0f / 32768.0f;
+
+// The encodings a clinic meets, in plain words, each with the largest magnitude it decodes to.
+WaveFormat formatOf(const SF_INFO& info)
+{
+    struct Known
+    {
+        int encoding;
+        const char* name;
+        float fullScale;
+    };
+    static constexpr Known known[] = {
+        {SF_FORMAT_PCM_U8, "PCM 8-bit", 127.0f / 128.0f},
+        {SF_FORMAT_PCM_S8, "PCM 8-bit", 127.0f / 128.0f},
+        {SF_FORMAT_PCM_16, "PCM 16-bit", kFullScale16},
+        {SF_FORMAT_PCM_24, "PCM 24-bit", 8388607.0f / 8388608.0f},
+        {SF_FORMAT_PCM_32, "PCM 32-bit", static_cast<float>(2147483647.0 / 2147483648.0)},
+        {SF_FORMAT_FLOAT, "IEEE float 32-bit", kFullScale16},
+        {SF_FORMAT_DOUBLE, "IEEE float 64-bit", kFullScale16},
+        {SF_FORMAT_ALAW, "A-law", 32256.0f / 32768.0f},
+        {SF_FORMAT_ULAW, "mu-law", 32124.0f / 32768.0f},
+        {SF_FORMAT_IMA_ADPCM, "IMA ADPCM", kFullScale16},
+        {SF_FORMAT_MS_ADPCM, "MS ADPCM", kFullScale16},
+        {SF_FORMAT_GSM610, "GSM 6.10", kFullScale16},
+    };
+    const int encoding = info.format & SF_FORMAT_SUBMASK;
+    WaveFormat format{info.samplerate, info.channels, {}, kFullScale16};
+    const auto* match = std::find_if(std::begin(known), std::end(known),
+                                     [encoding](const Known& k) { return k.encoding == encoding; });
+    if (match != std::end(known)) {
+        format.encoding = QString::fromLatin1(match->name);
+        format.fullScale = match->fullScale;
+        return format;
+    }
+    // Rarer encodings decode to 16 bits; libsndfile names them.
+    SF_FORMAT_INFO described{};
+    described.format = encoding;
+    format.encoding = sf_command(nullptr, SFC_GET_FORMAT_INFO, &described, sizeof described) == 0
+                          ? QString::fromUtf8(described.name)
+                          : QStringLiteral("encoding %1").arg(encoding, 0, 16);
+    return format;
+}
+
+// Opens image as the player accepts it: a WAVE sound with channels and a rate. Null otherwise.
+SoundFile openWave(MemoryImage& memory, SF_INFO& info)
+{
+    SF_VIRTUAL_IO io{imageLength, seekImage, readImage, writeNothing, tellImage};
+    SoundFile file(sf_open_virtual(&io, SFM_READ, &info, &memory), sf_close);
+    if (file && (!isWave(info) || info.channels < 1 || info.samplerate < 1))
+        file.reset();
+    return file;
 }
 
 // The audio subsystem takes up to eight channels.
@@ -156,17 +230,33 @@ template <typename Condition> void waitWhile(Condition busy)
 
 std::optional<DecodedSound> decodeWave(const QByteArray& image)
 {
-    SF_VIRTUAL_IO io{imageLength, seekImage, readImage, writeNothing, tellImage};
     MemoryImage memory{image};
     SF_INFO info{};
-    const SoundFile file(sf_open_virtual(&io, SFM_READ, &info, &memory), sf_close);
-    if (!file || !isWave(info) || info.channels < 1 || info.samplerate < 1)
+    const SoundFile file = openWave(memory, info);
+    if (!file)
         return std::nullopt;
-    DecodedSound sound{info.samplerate, info.channels,
-                       readAllFrames(file.get(), info, image.size())};
+    DecodedSound sound{info.samplerate, info.channels, read16Bit(file.get(), info, image.size())};
     if (sound.samples.empty())
         return std::nullopt;
     return sound;
+}
+
+std::optional<DecodedWave> decodeWaveOnOriginalScale(const QByteArray& image)
+{
+    MemoryImage memory{image};
+    SF_INFO info{};
+    const SoundFile file = openWave(memory, info);
+    if (!file)
+        return std::nullopt;
+    DecodedWave wave{formatOf(info), readOnOriginalScale(file.get(), info, image.size())};
+    if (wave.samples.empty())
+        return std::nullopt;
+    return wave;
+}
+
+std::optional<DecodedWave> SndfileWaveDecoder::decode(const QByteArray& image) const
+{
+    return decodeWaveOnOriginalScale(image);
 }
 
 // The whole sound is converted in one go: a streaming resampler keeps back its tail.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound.h"
+#include "wavedecoder.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -21,6 +22,15 @@ struct DecodedSound
 // Decodes a complete WAVE file image (any encoding libsndfile reads). Empty when the bytes are
 // not a WAVE sound or hold no frame.
 std::optional<DecodedSound> decodeWave(const QByteArray& image);
+
+// Decodes the images decodeWave accepts, on their original scale and with their format.
+std::optional<DecodedWave> decodeWaveOnOriginalScale(const QByteArray& image);
+
+class SndfileWaveDecoder : public WaveDecoder
+{
+public:
+    std::optional<DecodedWave> decode(const QByteArray& image) const override;
+};
 
 // Resamples and remixes sound to rate and channels. Empty when the conversion is not possible.
 std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, int channels);

@@ -1,3 +1,4 @@
+#include "lazydecoder.h"
 #include "lazysound.h"
 #include "sdlsound.h"
 
@@ -5,4 +6,10 @@
 extern "C" Q_DECL_EXPORT platform::Sound* parl_make_sound()
 {
     return new platform::SdlSound;
+}
+
+// The entry point LazyWaveDecoder looks up: the player's own decoder, for the recording check.
+extern "C" Q_DECL_EXPORT platform::WaveDecoder* parl_make_wave_decoder()
+{
+    return new platform::SndfileWaveDecoder;
 }

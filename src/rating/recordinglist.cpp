@@ -10,11 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace rating {
 
-namespace {
-
 // The order of a list box that keeps its items sorted: the user's collation, ignoring case and
 // reading digits one by one. Names that collate equal keep a fixed order between them.
-void sortLikeListBox(QStringList& names)
+void sortInRatingOrder(QStringList& names)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -25,8 +23,7 @@ void sortLikeListBox(QStringList& names)
     });
 }
 
-// The message that refuses a folder with the wrong number of recordings, if any.
-std::optional<QString> countMessage(qsizetype count)
+std::optional<QString> recordingCountProblem(qsizetype count)
 {
     if (count == 0)
         return u"No .wav files in directory"_s;
@@ -37,8 +34,6 @@ std::optional<QString> countMessage(qsizetype count)
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<RecordingList> listRecordings(const QString& workingFolder,
                                             const wordlists::WordLists& wordLists,
                                             platform::Messages& messages)
@@ -48,12 +43,12 @@ std::optional<RecordingList> listRecordings(const QString& workingFolder,
         return std::nullopt;
 
     list.names = platform::listMatchingFiles(list.folder, u"*.wav"_s);
-    if (const std::optional<QString> refusal = countMessage(list.names.size())) {
+    if (const std::optional<QString> refusal = recordingCountProblem(list.names.size())) {
         messages.show(*refusal, platform::Messages::Icon::Critical);
         return std::nullopt;
     }
 
-    sortLikeListBox(list.names);
+    sortInRatingOrder(list.names);
     for (const QString& name : std::as_const(list.names)) {
         if (!IsValidWavFilename(name, wordLists, messages))
             return std::nullopt;

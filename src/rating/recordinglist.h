@@ -20,6 +20,12 @@ struct RecordingList
     QStringList names;
 };
 
+// Orders recording names as the rating grid shows them: the user's collation, ignoring case.
+void sortInRatingOrder(QStringList& names);
+
+// The message that refuses a folder of count recordings, if any.
+std::optional<QString> recordingCountProblem(qsizetype count);
+
 // Lists the "*.wav" files of the working folder, requires exactly kRecordingCount of them,
 // orders them and checks every name in that order. Empty when the folder cannot be rated: its
 // message has been shown, except for an empty working folder, which is silent.

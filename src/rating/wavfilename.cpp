@@ -74,4 +74,9 @@ QString wordNumberText(const QString& fileName)
     return fileName.section(u'_', 1, 1);
 }
 
+QString targetWordText(const QString& fileName)
+{
+    return fileName.section(u'_', 2, 2).section(u'.', 0, 0);
+}
+
 } // namespace rating

@@ -16,4 +16,7 @@ bool IsValidWavFilename(const QString& WavFilename, const wordlists::WordLists& 
 // The word number as it stands in a name, between its first and second "_" (leading zeros kept).
 QString wordNumberText(const QString& fileName);
 
+// The target word as it stands in a name, between its second "_" and the "." after it.
+QString targetWordText(const QString& fileName);
+
 } // namespace rating

@@ -30,6 +30,7 @@ struct Run
     // Records every image played; whilePlaying lets a test look at an image as it is played.
     fakes::ActingSound sound;
     std::unique_ptr<platform::PdfPrinter> printer;
+    fakes::NoDecoder decoder;
     std::unique_ptr<app::ParlApp> parl;
 
     Run(const QString& folder, const QString& pdf, const QString& programFolder,
@@ -38,7 +39,7 @@ struct Run
     {
         picker.folder = folder;
         parl = std::make_unique<app::ParlApp>(
-            app::Services{messages, picker, help, clock, modal, sound, *printer},
+            app::Services{messages, picker, help, clock, modal, sound, *printer, decoder},
             app::Paths{wordListFile, programFolder});
     }
 

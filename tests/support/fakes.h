@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/sound.h"
 #include "platform/statusline.h"
+#include "platform/wavedecoder.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -73,6 +74,13 @@ class RecordingSound : public platform::Sound
 public:
     void play(const QByteArray& image) override { played.append(image); }
     QList<QByteArray> played;
+};
+
+// Decodes nothing, as when the player module is missing.
+class NoDecoder : public platform::WaveDecoder
+{
+public:
+    std::optional<platform::DecodedWave> decode(const QByteArray&) const override { return {}; }
 };
 
 // Shows the window and returns, so the test drives it directly.
