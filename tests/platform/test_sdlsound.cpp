@@ -1,3 +1,4 @@
+#include "platform/lazydecoder.h"
 #include "platform/lazysound.h"
 #include "platform/sdlsound.h"
 
@@ -136,6 +137,8 @@ protected:
         const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
         if constexpr (std::is_same_v<Sample, float>)
             EXPECT_EQ(sf_writef_float(file, samples.data(), frames), frames);
+        else if constexpr (std::is_same_v<Sample, int>)
+            EXPECT_EQ(sf_writef_int(file, samples.data(), frames), frames);
         else
             EXPECT_EQ(sf_writef_short(file, samples.data(), frames), frames);
         EXPECT_EQ(sf_close(file), 0);
@@ -375,6 +378,77 @@ TEST_F(SdlSoundTest, DecodesFloatingPointAtFullScaleAndClampsBeyondIt)
         ASSERT_TRUE(sound.has_value());
         EXPECT_EQ(sound->samples, expected);
     }
+}
+
+TEST_F(SdlSoundTest, DecodesForTheCheckWhatThePlayerPlaysWithItsFormat)
+{
+    const struct
+    {
+        int format;
+        const char* encoding;
+        int channels = 2;
+        bool reachesFullScale = true;
+    } cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_U8, "PCM 8-bit"},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "PCM 16-bit"},
+        {SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, "PCM 24-bit"},
+        {SF_FORMAT_RF64 | SF_FORMAT_PCM_32, "PCM 32-bit"},
+        {SF_FORMAT_WAV | SF_FORMAT_FLOAT, "IEEE float 32-bit"},
+        {SF_FORMAT_WAV | SF_FORMAT_DOUBLE, "IEEE float 64-bit"},
+        {SF_FORMAT_WAV | SF_FORMAT_ALAW, "A-law"},
+        {SF_FORMAT_WAV | SF_ENDIAN_BIG | SF_FORMAT_ULAW, "mu-law"},
+        {SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, "IMA ADPCM"},
+        {SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, "MS ADPCM"},
+        // Named by libsndfile; it codes one channel only and adapts too slowly to reach the
+        // 16-bit extremes, so its clipping goes unseen.
+        {SF_FORMAT_WAV | SF_FORMAT_G721_32, "32kbs G721 ADPCM", 1, false},
+    };
+    // The loudest codes at the start, so a clipped run can be seen in every encoding.
+    std::vector<int> loudest(2040, 0);
+    for (std::size_t n = 0; n < 24; ++n)
+        loudest[n] = n % 8 < 4 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QByteArray image = waveImage(c.format, 11025, c.channels, loudest);
+        const auto wave = platform::decodeWaveOnOriginalScale(image);
+        const auto played = platform::decodeWave(image);
+        ASSERT_TRUE(wave.has_value());
+        ASSERT_TRUE(played.has_value());
+        EXPECT_EQ(wave->format.rate, 11025);
+        EXPECT_EQ(wave->format.channels, c.channels);
+        EXPECT_EQ(wave->format.encoding, QString::fromLatin1(c.encoding));
+        const float peak =
+            std::abs(*std::max_element(wave->samples.begin(), wave->samples.end(),
+                                       [](float a, float b) { return std::abs(a) < std::abs(b); }));
+        EXPECT_EQ(peak >= wave->format.fullScale, c.reachesFullScale) << peak;
+        // The player's 16 bits are these samples, rounded one way or the other.
+        ASSERT_EQ(wave->samples.size(), played->samples.size());
+        for (std::size_t n = 0; n < played->samples.size(); ++n) {
+            const float scaled = std::clamp(wave->samples[n] * 32768.0f, -32768.0f, 32767.0f);
+            ASSERT_NEAR(played->samples[n], scaled, 1.0) << "sample " << n;
+        }
+    }
+}
+
+TEST_F(SdlSoundTest, DecodesForTheCheckOnlyWhatThePlayerWouldPlay)
+{
+    const Samples signal = testSignal(22050, 1, 2205);
+    const QByteArray wave = pcm16(22050, 1, signal);
+    for (const QByteArray& image : {QByteArray(), QByteArray(4096, '\0'), wave.left(44),
+                                    waveImage(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, signal)})
+        EXPECT_FALSE(platform::decodeWaveOnOriginalScale(image).has_value());
+}
+
+TEST_F(SdlSoundTest, DecodesThroughThePlayerModuleAndNotWithoutIt)
+{
+    const QByteArray image =
+        waveImage(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, std::vector<float>{0.5f, -1.5f, 0.25f});
+    const platform::LazyWaveDecoder fromModule{QStringLiteral(PARL_SOUND_MODULE)};
+    const auto wave = fromModule.decode(image);
+    ASSERT_TRUE(wave.has_value());
+    EXPECT_EQ(wave->samples, (std::vector<float>{0.5f, -1.5f, 0.25f}));
+    const platform::LazyWaveDecoder missing{m_dir.filePath(QStringLiteral("libnothing.so"))};
+    EXPECT_FALSE(missing.decode(image).has_value());
 }
 
 // The test signal at rate, mixed the way a device of toChannels hears it.
