@@ -65,6 +65,8 @@ void RecordingsForm::showChecking()
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(kProgressAfterMs);
     m_progress->setAutoReset(false);
+    // Starts the clock of the minimum duration; without it the window waits its default time.
+    m_progress->setValue(0);
     connect(m_progress, &QProgressDialog::canceled, this, &QDialog::reject);
 }
 
