@@ -5,6 +5,7 @@
 
 #include "measures.h"
 #include "platform/sdlsound.h"
+#include "recordingcheck.h"
 #include "recordings.h"
 #include "session.h"
 #include "startup.h"
@@ -300,6 +301,7 @@ int main(int argc, char** argv)
     const double peerMiB = rows[1].base;
     for (double seconds : {0.5, 5.0, 60.0})
         rows.push_back(preparationRow(setup, seconds));
+    rows.push_back(bench::recordingCheckRow(setup.wordListFile, setup.lists));
     rows.push_back(firstPlayRow(setup));
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
