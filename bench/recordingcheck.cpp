@@ -102,8 +102,8 @@ Row recordingCheckRow(const QString& wordListFile, const wordlists::WordLists& l
             QStringLiteral("reading and decoding the same files"),
             median(base),
             QStringLiteral("ms"),
-            Row::Compare::Ratio,
-            1.5};
+            Row::Compare::Difference,
+            50};
 }
 
 } // namespace bench

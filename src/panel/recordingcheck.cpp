@@ -6,6 +6,7 @@
 #include "rating/wavfilename.h"
 
 #include <QHash>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -131,29 +132,49 @@ QString summaryText(const QList<CheckedRecording>& recordings)
     return countProblem ? *countProblem + u": "_s + counts : counts;
 }
 
+// The largest magnitude of the samples; NaN plays as silence and counts as such. Compared as
+// the bits of their magnitudes, which order like the values, the loop is vectorised, which a
+// float comparison would not be, for NaN's sake.
+float peakOf(const std::vector<float>& samples)
+{
+    constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+    std::uint32_t peakBits = 0;
+    for (const float sample : samples) {
+        const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(sample) & 0x7fffffffu;
+        peakBits = std::max(peakBits, magnitude > kInfinityBits ? 0u : magnitude);
+    }
+    return std::bit_cast<float>(peakBits);
+}
+
+int clippedRunsOf(const platform::DecodedWave& wave)
+{
+    const auto channels = static_cast<std::size_t>(wave.format.channels);
+    std::vector<int> runs(channels, 0);
+    int clippedRuns = 0;
+    for (std::size_t at = 0; at < wave.samples.size(); at += channels) {
+        for (std::size_t channel = 0; channel < channels; ++channel) {
+            int& run = runs[channel];
+            run = std::fabs(wave.samples[at + channel]) >= wave.format.fullScale ? run + 1 : 0;
+            if (run == kClippedRunSamples)
+                ++clippedRuns;
+        }
+    }
+    return clippedRuns;
+}
+
 } // namespace
 
 SoundMeasures measureSound(const platform::DecodedWave& wave)
 {
-    const auto channels = static_cast<std::size_t>(wave.format.channels);
-    const std::size_t frames = wave.samples.size() / channels;
     SoundMeasures measures;
+    const std::size_t frames = wave.samples.size() / static_cast<std::size_t>(wave.format.channels);
     measures.seconds = static_cast<double>(frames) / wave.format.rate;
-    float peak = 0;
-    std::vector<int> runs(channels, 0);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        const float* samples = wave.samples.data() + frame * channels;
-        for (std::size_t channel = 0; channel < channels; ++channel) {
-            const float magnitude = std::fabs(samples[channel]);
-            peak = std::max(peak, magnitude);
-            int& run = runs[channel];
-            run = magnitude >= wave.format.fullScale ? run + 1 : 0;
-            if (run == kClippedRunSamples)
-                ++measures.clippedRuns;
-        }
-    }
+    const float peak = peakOf(wave.samples);
     measures.peak = peak;
-    const auto seed = static_cast<XXH64_hash_t>(wave.format.rate) << 8 | channels;
+    // Most recordings never reach full scale, and then need no second pass.
+    if (peak >= wave.format.fullScale)
+        measures.clippedRuns = clippedRunsOf(wave);
+    const auto seed = static_cast<XXH64_hash_t>(wave.format.rate) << 8 | wave.format.channels;
     measures.contentHash =
         XXH3_64bits_withSeed(wave.samples.data(), wave.samples.size() * sizeof(float), seed);
     return measures;

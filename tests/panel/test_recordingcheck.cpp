@@ -55,6 +55,10 @@ TEST(MeasureSound, TakesPeakAndDurationOnTheOriginalScale)
     EXPECT_NEAR(panel::dbfs(stereo.peak), -6.0206, 1e-4);
     // A float file above full scale keeps its true level.
     EXPECT_NEAR(panel::dbfs(panel::measureSound(wave({0.1f, -2.0f})).peak), 6.0206, 1e-4);
+    // A NaN plays as silence; the samples around it keep their level.
+    EXPECT_DOUBLE_EQ(
+        panel::measureSound(wave({0.25f, std::numeric_limits<float>::quiet_NaN(), -0.125f})).peak,
+        0.25);
     EXPECT_EQ(panel::dbfs(panel::measureSound(wave({0, 0})).peak),
               -std::numeric_limits<double>::infinity());
 }
