@@ -1,4 +1,5 @@
 #include "fuzzsupport.h"
+#include "panel/recordingcheck.h"
 #include "platform/sdlsound.h"
 
 #include <QByteArray>
@@ -41,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray image =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const std::optional<platform::DecodedSound> sound = platform::decodeWave(image);
+    // The recording check must judge exactly what the player would play.
+    const std::optional<platform::DecodedWave> wave = platform::decodeWaveOnOriginalScale(image);
+    fuzz::require(sound.has_value() == wave.has_value(),
+                  "the check decodes what the player decodes, and nothing else");
     if (!sound)
         return 0;
+    fuzz::require(wave->samples.size() == sound->samples.size() &&
+                      wave->format.channels == sound->channels && wave->format.rate == sound->rate,
+                  "the check sees as many samples as the player plays");
+    panel::measureSound(*wave);
     fuzz::require(isWholeFrames(*sound), "a decoded sound holds whole frames of a real format");
     if (isQuickToConvert(*sound))
         checkConversion(*sound);
