@@ -55,9 +55,8 @@ QStringList nameFindings(const CheckedRecording& recording, const wordlists::Wor
         return refusal.texts();
     if (recording.row <= wordlists::MAXLISTNUM &&
         !holdsWord(wordLists.shownItems(recording.row), recording.targetWord))
-        return {u"The target \"%1\" is not among the words of list %2, this row's list."_s
-                    .arg(recording.targetWord)
-                    .arg(recording.row)};
+        return {u"The target \"%1\" is not among the words of list %2, this row's list."_s.arg(
+            recording.targetWord, QString::number(recording.row))};
     return {};
 }
 
@@ -110,8 +109,8 @@ void addDuplicateFindings(QList<CheckedRecording>& recordings)
             QStringList others;
             for (const qsizetype j : same) {
                 if (j != i)
-                    others.append(
-                        u"row %1 (%2)"_s.arg(recordings[j].row).arg(recordings[j].fileName));
+                    others.append(u"row %1 (%2)"_s.arg(QString::number(recordings[j].row),
+                                                       recordings[j].fileName));
             }
             recordings[i].findings.append(u"Same content as "_s + others.join(u", "_s) + u'.');
         }
