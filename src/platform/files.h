@@ -87,6 +87,9 @@ public:
 private:
     class Placement;
 
+    // False when no temporary file can be made; true with m_fd open, or closed when the name
+    // was taken meanwhile.
+    bool createLockedTemporary(const QByteArray& name);
     SaveError fail(SaveError error);
     void removeTemporary();
 

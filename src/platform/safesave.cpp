@@ -254,7 +254,8 @@ private:
                 continue;
             // Without hard links the new file is renamed in; only a save at the same moment
             // could then be replaced unkept.
-            if (::rename(m_temporary.constData(), m_target.constData()) == 0)
+            if (hardLinksUnsupported(errno) &&
+                ::rename(m_temporary.constData(), m_target.constData()) == 0)
                 return syncOrUndo(Undo::RenameBack);
             undoRenameBack();
             return SaveError::Write;
@@ -364,15 +365,35 @@ SaveError SafeSave::open()
         return SaveError::Create;
     removeLeftOverTemporaryFiles(m_folder.isEmpty() ? QByteArray(".") : m_folder);
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
-        m_temporary = temporaryName(m_folder, name);
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
+        if (!createLockedTemporary(name))
             return fail(SaveError::Create);
     }
     if (m_fd < 0)
         return fail(SaveError::Create);
-    // The lock marks the file as in use; a save elsewhere that took it for a left-over one
-    // between its creation and the lock has removed it, so the name is checked once locked.
+    // A replaced file keeps its permissions; a new one gets those of any new file.
+    struct stat old
+    {
+    };
+    struct stat created
+    {
+    };
+    if (::stat(m_path.constData(), &old) == 0 && fstat(m_fd, &created) == 0 &&
+        (old.st_mode & 07777) != (created.st_mode & 07777) &&
+        fchmod(m_fd, old.st_mode & 07777) != 0)
+        return fail(SaveError::Create);
+    return SaveError::None;
+}
+
+bool SafeSave::createLockedTemporary(const QByteArray& name)
+{
+    m_temporary = temporaryName(m_folder, name);
+    m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return errno == EEXIST;
+    }
+    // The lock marks the file as in use. A save elsewhere may have taken it for a left-over one
+    // between its creation and the lock, and removed it: then another name is tried.
     struct stat opened
     {
     };
@@ -380,17 +401,14 @@ SaveError SafeSave::open()
     {
     };
     m_lockFd = dup(m_fd);
-    if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_fd, &opened) != 0 ||
-        stat(m_temporary.constData(), &named) != 0 || !sameFile(opened, named))
-        return fail(SaveError::Create);
-    // A replaced file keeps its permissions; a new one gets those of any new file.
-    struct stat old
-    {
-    };
-    if (::stat(m_path.constData(), &old) == 0 &&
-        (old.st_mode & 07777) != (opened.st_mode & 07777) && fchmod(m_fd, old.st_mode & 07777) != 0)
-        return fail(SaveError::Create);
-    return SaveError::None;
+    if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_fd, &opened) != 0)
+        return false;
+    if (stat(m_temporary.constData(), &named) != 0 || !sameFile(opened, named)) {
+        close(std::exchange(m_fd, -1));
+        close(std::exchange(m_lockFd, -1));
+        m_temporary.clear();
+    }
+    return true;
 }
 
 SaveError SafeSave::write(QByteArrayView bytes)
