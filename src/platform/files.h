@@ -53,7 +53,11 @@ constexpr qsizetype kMaxFileNameBytes = 255;
 constexpr qsizetype kTemporaryNameExtraBytes = 17;
 
 // Where a save keeps the file it replaces: folder/stem + extension, or, when that name is
-// taken, folder/stem + " (2)" + extension and so on. The folder is made when missing.
+// taken, folder/stem + " (2)" + extension and so on up to " (100)". The folder is made when
+// missing.
+constexpr int kReplacedCopyNames = 100;
+constexpr qsizetype kReplacedCopySuffixBytes = 6;
+
 struct ReplacedCopy
 {
     QString folder;

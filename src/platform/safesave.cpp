@@ -221,7 +221,7 @@ private:
             errno = EACCES;
             return false;
         }
-        for (int n = 0; n < kNameAttempts; ++n) {
+        for (int n = 0; n < kReplacedCopyNames; ++n) {
             const QByteArray name = replacedCopyName(*m_keep, n);
             if (link(from.constData(), name.constData()) == 0) {
                 m_previous = name;
@@ -267,7 +267,7 @@ private:
     {
         if (!QDir().mkpath(m_keep->folder))
             return SaveError::Create;
-        for (int n = 0; n < kNameAttempts; ++n) {
+        for (int n = 0; n < kReplacedCopyNames; ++n) {
             const QByteArray name = replacedCopyName(*m_keep, n);
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
