@@ -156,9 +156,10 @@ bool hardLinksUnsupported(int error)
 class SafeSave::Placement
 {
 public:
+    // ours is a descriptor of the temporary file, which tells whether the target is still ours.
     Placement(const QByteArray& temporary, const QByteArray& target,
-              const std::optional<ReplacedCopy>& keep)
-        : m_temporary(temporary), m_target(target), m_keep(keep)
+              const std::optional<ReplacedCopy>& keep, int ours)
+        : m_temporary(temporary), m_target(target), m_keep(keep), m_ours(ours)
     {
     }
 
@@ -257,7 +258,7 @@ private:
             if (hardLinksUnsupported(errno) &&
                 ::rename(m_temporary.constData(), m_target.constData()) == 0)
                 return syncOrUndo(Undo::RenameBack);
-            undoRenameBack();
+            putOldBack();
             return SaveError::Write;
         }
         return SaveError::Write;
@@ -306,43 +307,57 @@ private:
         m_previous.clear();
     }
 
+    // A failed sync puts the old file back, unless another save has replaced the new one since.
     SaveError syncOrUndo(Undo undo)
     {
         const bool synced = syncFolder(folderOf(m_target)) &&
                             (!m_keep || m_previous.isEmpty() || syncFolder(folderOf(m_previous)));
         if (synced)
             return SaveError::None;
+        if (!targetIsOurs())
+            return SaveError::Write;
         switch (undo) {
         case Undo::RemoveTarget:
             unlink(m_target.constData());
             break;
         case Undo::SwapBack:
-            if (m_previous.isEmpty())
-                break;
             renameat2(AT_FDCWD, m_previous.constData(), AT_FDCWD, m_target.constData(),
                       RENAME_EXCHANGE);
             if (m_keep)
                 unlink(m_previous.constData());
             break;
         case Undo::RenameBack:
-            undoRenameBack();
+            if (m_previous.isEmpty())
+                unlink(m_target.constData());
+            putOldBack();
             break;
         }
         return SaveError::Write;
     }
 
-    void undoRenameBack()
+    void putOldBack()
     {
-        if (m_previous.isEmpty())
-            unlink(m_target.constData());
-        else
+        if (!m_previous.isEmpty())
             ::rename(m_previous.constData(), m_target.constData());
         m_previous.clear();
+    }
+
+    bool targetIsOurs() const
+    {
+        struct stat target
+        {
+        };
+        struct stat ours
+        {
+        };
+        return ::stat(m_target.constData(), &target) == 0 && fstat(m_ours, &ours) == 0 &&
+               sameFile(target, ours);
     }
 
     const QByteArray& m_temporary;
     const QByteArray& m_target;
     const std::optional<ReplacedCopy>& m_keep;
+    const int m_ours;
     // Where the old content is while the save is under way.
     QByteArray m_previous;
 };
@@ -426,7 +441,7 @@ SaveError SafeSave::commit()
     // either way, so it is never closed twice.
     if (::close(std::exchange(m_fd, -1)) != 0)
         return fail(SaveError::Write);
-    const SaveError placed = Placement(m_temporary, m_path, m_keepReplaced).place();
+    const SaveError placed = Placement(m_temporary, m_path, m_keepReplaced, m_lockFd).place();
     removeTemporary();
     return placed;
 }
