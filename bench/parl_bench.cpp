@@ -6,6 +6,7 @@
 #include "measures.h"
 #include "platform/sdlsound.h"
 #include "recordings.h"
+#include "saving.h"
 #include "session.h"
 #include "startup.h"
 
@@ -304,6 +305,7 @@ int main(int argc, char** argv)
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
         rows.push_back(row);
+    rows.push_back(bench::ratingSaveRow());
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());
