@@ -23,6 +23,8 @@ constexpr char kTemporaryMark[] = ".parl-";
 constexpr char kTemporaryEnd[] = ".tmp";
 constexpr qsizetype kRandomLetters = 6;
 
+using FileStatus = struct stat;
+
 bool isAsciiLetterOrDigit(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -50,7 +52,7 @@ bool isTemporaryName(QByteArrayView name)
            std::all_of(random.begin(), random.end(), isAsciiLetterOrDigit);
 }
 
-bool sameFile(const struct stat& a, const struct stat& b)
+bool sameFile(const FileStatus& a, const FileStatus& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -69,12 +71,8 @@ void removeLeftOverTemporaryFiles(const QByteArray& folder)
         const int fd = openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened
-        {
-        };
-        struct stat named
-        {
-        };
+        FileStatus opened{};
+        FileStatus named{};
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -344,12 +342,8 @@ private:
 
     bool targetIsOurs() const
     {
-        struct stat target
-        {
-        };
-        struct stat ours
-        {
-        };
+        FileStatus target{};
+        FileStatus ours{};
         return ::stat(m_target.constData(), &target) == 0 && fstat(m_ours, &ours) == 0 &&
                sameFile(target, ours);
     }
@@ -386,12 +380,8 @@ SaveError SafeSave::open()
     if (m_fd < 0)
         return fail(SaveError::Create);
     // A replaced file keeps its permissions; a new one gets those of any new file.
-    struct stat old
-    {
-    };
-    struct stat created
-    {
-    };
+    FileStatus old{};
+    FileStatus created{};
     if (::stat(m_path.constData(), &old) == 0 && fstat(m_fd, &created) == 0 &&
         (old.st_mode & 07777) != (created.st_mode & 07777) &&
         fchmod(m_fd, old.st_mode & 07777) != 0)
@@ -409,15 +399,14 @@ bool SafeSave::createLockedTemporary(const QByteArray& name)
     }
     // The lock marks the file as in use. A save elsewhere may have taken it for a left-over one
     // between its creation and the lock, and removed it: then another name is tried.
-    struct stat opened
-    {
-    };
-    struct stat named
-    {
-    };
+    FileStatus opened{};
+    FileStatus named{};
     m_lockFd = dup(m_fd);
-    if (m_lockFd < 0 || flock(m_lockFd, LOCK_EX) != 0 || fstat(m_fd, &opened) != 0)
+    if (m_lockFd < 0 || fstat(m_fd, &opened) != 0)
         return false;
+    // Where the file system has no locks, no save can lock a temporary file to remove it either,
+    // so a lock that fails is no failure of the save.
+    flock(m_lockFd, LOCK_EX);
     if (stat(m_temporary.constData(), &named) != 0 || !sameFile(opened, named)) {
         close(std::exchange(m_fd, -1));
         close(std::exchange(m_lockFd, -1));
