@@ -136,6 +136,16 @@ TEST_F(SafeSaveTest, WithoutACopyToKeepAFileSystemWithoutLinksSaves)
     }
 }
 
+TEST_F(SafeSaveTest, WritesCutShortOrInterruptedAreCarriedOn)
+{
+    const QByteArray bytes = "0123456789abcdefghij\r\n";
+    const QStringList report = failingdisk::inChildFailing(folder, u"slowwrite"_s, [&] {
+        return QStringList{QString::number(int(platform::saveBytes(at(u"out.txt"_s), bytes)))};
+    });
+    EXPECT_EQ(report, QStringList{u"0"_s});
+    EXPECT_EQ(contents(at(u"out.txt"_s)), bytes);
+}
+
 TEST_F(SafeSaveTest, KeepsEveryReplacedFileUnderAFreeName)
 {
     for (const char* fileSystem : {"", "noswap"}) {

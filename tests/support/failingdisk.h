@@ -12,7 +12,8 @@ namespace failingdisk {
 void preloadShim(char** argv);
 
 // Runs what in a forked child in which steps (create, write, fdatasync, close, rename, link,
-// dirsync, and noswap for a file system that cannot swap names; separated by commas) fail under
+// dirsync; noswap for a file system that cannot swap names, slowwrite for writes cut short or
+// interrupted; separated by commas) fail under
 // folder, and returns the lines it reported. The test program itself is not touched.
 QStringList inChildFailing(const QString& folder, const QString& steps,
                            const std::function<QStringList()>& what);

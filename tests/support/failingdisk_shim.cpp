@@ -2,7 +2,8 @@
 // network storage does: PARL_FAIL_UNDER names the folder and PARL_FAIL_STEPS the steps that fail
 // there with EIO, separated by commas (create, write, fdatasync, close, rename, link, dirsync).
 // The step noswap makes the file system one that cannot swap or refuse to replace names in a
-// rename (as many network file systems), without failing. Unset, it changes nothing.
+// rename (as many network file systems), and the step slowwrite one whose writes are cut short
+// or interrupted by a signal every other time, without failing. Unset, it changes nothing.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -143,6 +144,15 @@ ssize_t write(int fd, const void* data, size_t size)
     if (failsForDescriptor("write", fd))
         return -1;
     static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (stepFails("slowwrite") && isUnderFolder(pathOfDescriptor(fd))) {
+        static bool interrupt = false;
+        interrupt = !interrupt;
+        if (interrupt) {
+            errno = EINTR;
+            return -1;
+        }
+        return next(fd, data, size < 3 ? size : 3);
+    }
     return next(fd, data, size);
 }
 
