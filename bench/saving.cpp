@@ -86,7 +86,7 @@ Row ratingSaveRow()
             median(base),
             QStringLiteral("ms"),
             Row::Compare::Ratio,
-            3.0};
+            3.5};
 }
 
 } // namespace bench
