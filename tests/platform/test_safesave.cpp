@@ -238,6 +238,19 @@ TEST_F(SafeSaveTest, RemovesOnlyLeftOverTemporaryFilesOfItsOwn)
     EXPECT_EQ(entriesOf(folder), expected);
 }
 
+TEST_F(SafeSaveTest, ASaveKilledBeforeItsRenameIsCleanedUpByTheNext)
+{
+    writeFile(at(u"out.txt"_s), kOld);
+    EXPECT_EQ(saveFailing(u"killedatrename"_s, true), u"child failed"_s);
+    EXPECT_EQ(contents(at(u"out.txt"_s)), kOld);
+    const QStringList leftOver = entriesOf(folder).filter(u".tmp"_s);
+    ASSERT_EQ(leftOver.size(), 1);
+    EXPECT_EQ(contents(at(leftOver.first())), kNew);
+
+    ASSERT_EQ(platform::saveBytes(at(u"other.txt"_s), kNew), SaveError::None);
+    EXPECT_EQ(entriesOf(folder), (QStringList{u"other.txt"_s, u"out.txt"_s}));
+}
+
 TEST_F(SafeSaveTest, ANewFileGetsTheUsualPermissionsAReplacedOneKeepsItsOwn)
 {
     const mode_t previous = umask(027);

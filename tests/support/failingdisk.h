@@ -14,7 +14,8 @@ void preloadShim(char** argv);
 // Runs what in a forked child in which steps fail under folder, and returns the lines it
 // reported. steps, separated by commas: create, write, fdatasync, close, rename, link, dirsync;
 // noswap for a file system that cannot swap names, slowwrite for writes cut short or
-// interrupted. The test program itself is not touched.
+// interrupted, killedatrename for a crash between a save's last steps. The test program itself
+// is not touched.
 QStringList inChildFailing(const QString& folder, const QString& steps,
                            const std::function<QStringList()>& what);
 

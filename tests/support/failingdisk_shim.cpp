@@ -3,8 +3,11 @@
 // there with EIO, separated by commas (create, write, fdatasync, close, rename, link, dirsync).
 // The step noswap makes the file system one that cannot swap or refuse to replace names in a
 // rename (as many network file systems), and the step slowwrite one whose writes are cut short
-// or interrupted by a signal every other time, without failing. Unset, it changes nothing.
+// or interrupted by a signal every other time, without failing. The step killedatrename kills the
+// process where it would rename a file, as a crash or a power cut between a save's last steps.
+// Unset, it changes nothing.
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +93,8 @@ int renameUnlessFailing(int oldDir, const char* oldPath, int newDir, const char*
 {
     if (failsAt("rename", pathAt(oldDir, oldPath)) || failsAt("rename", pathAt(newDir, newPath)))
         return -1;
+    if (stepFails("killedatrename") && isUnderFolder(pathAt(newDir, newPath)))
+        raise(SIGKILL);
     if (flags != 0 && stepFails("noswap") && isUnderFolder(pathAt(newDir, newPath))) {
         errno = EINVAL;
         return -1;
