@@ -52,12 +52,12 @@ constexpr qsizetype kMaxFileNameBytes = 255;
 // What a save adds to a file name for its temporary file: "." before, ".parl-XXXXXX.tmp" after.
 constexpr qsizetype kTemporaryNameExtraBytes = 17;
 
-// Where a save keeps the file it replaces: folder/stem + extension, or, when that name is
-// taken, folder/stem + " (2)" + extension and so on up to " (100)". The folder is made when
-// missing.
+// How many names a kept copy may take, and the bytes the longest suffix, " (100)", adds.
 constexpr int kReplacedCopyNames = 100;
 constexpr qsizetype kReplacedCopySuffixBytes = 6;
 
+// Where a save keeps the file it replaces: folder/stem + extension, or, when that name is
+// taken, folder/stem + " (2)" + extension and so on. The folder is made when missing.
 struct ReplacedCopy
 {
     QString folder;
