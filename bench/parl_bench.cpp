@@ -7,6 +7,7 @@
 #include "platform/sdlsound.h"
 #include "recordingcheck.h"
 #include "recordings.h"
+#include "saving.h"
 #include "session.h"
 #include "startup.h"
 
@@ -306,6 +307,7 @@ int main(int argc, char** argv)
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
         rows.push_back(row);
+    rows.push_back(bench::ratingSaveRow());
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace platform {
@@ -105,55 +104,6 @@ std::optional<QStringList> readTextLines(const QString& path)
     while (std::optional<QString> line = reader.readLine())
         lines.append(std::move(*line));
     return lines;
-}
-
-SafeSave::SafeSave(const QString& path) : m_file(path) {}
-
-SafeSave::~SafeSave()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
-
-SaveError SafeSave::open()
-{
-    // Unbuffered, so a short write (a full disk) is seen here: a buffered flush misses it and
-    // the commit would put a cut-short file in place of the old one.
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? SaveError::None
-                                                                       : SaveError::Create;
-}
-
-SaveError SafeSave::write(QByteArrayView bytes)
-{
-    if (m_failed || m_file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        m_failed = true;
-        m_file.cancelWriting();
-        return SaveError::Write;
-    }
-    return SaveError::None;
-}
-
-SaveError SafeSave::commit()
-{
-    return !m_failed && m_file.commit() ? SaveError::None : SaveError::Write;
-}
-
-SaveError saveBytes(const QString& path, QByteArrayView bytes)
-{
-    SafeSave file(path);
-    if (const SaveError opened = file.open(); opened != SaveError::None)
-        return opened;
-    if (const SaveError written = file.write(bytes); written != SaveError::None)
-        return written;
-    return file.commit();
-}
-
-SaveError saveTextLines(const QString& path, const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return saveBytes(path, bytes);
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
@@ -48,12 +47,35 @@ enum class SaveError
     Write
 };
 
+// The longest file name (in UTF-8 bytes) the file systems the program meets accept.
+constexpr qsizetype kMaxFileNameBytes = 255;
+// What a save adds to a file name for its temporary file: "." before, ".parl-XXXXXX.tmp" after.
+constexpr qsizetype kTemporaryNameExtraBytes = 17;
+
+// How many names a kept copy may take, and the bytes the longest suffix, " (100)", adds.
+constexpr int kReplacedCopyNames = 100;
+constexpr qsizetype kReplacedCopySuffixBytes = 6;
+
+// Where a save keeps the file it replaces: folder/stem + extension, or, when that name is
+// taken, folder/stem + " (2)" + extension and so on. The folder is made when missing.
+struct ReplacedCopy
+{
+    QString folder;
+    QString stem;
+    QString extension;
+};
+
 // The one way the program writes a file: the new content goes to a temporary file beside the
-// target and replaces it only when every step succeeded; on failure the old file stays as it was.
+// target and replaces it only when every step succeeded, each checked (create, every write, the
+// sync of the data, the close, the rename, the sync of the folder); on failure the temporary
+// file is gone and the old file stays as it was. Temporary files that an interrupted save of the
+// program left in the folder are removed by the next save there.
 class SafeSave
 {
 public:
-    explicit SafeSave(const QString& path);
+    // With keepReplaced, the file that the save replaces is kept there, never lost: if it cannot
+    // be kept, nothing is replaced and the save fails as Create.
+    explicit SafeSave(const QString& path, std::optional<ReplacedCopy> keepReplaced = {});
     ~SafeSave();
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
@@ -62,18 +84,36 @@ public:
     SaveError open();
     // Write: a byte could not be written; the save is then abandoned.
     SaveError write(QByteArrayView bytes);
-    // Puts the file in place; Write when any step of it failed.
+    // Puts the file in place; Write when any step of it failed, Create when the replaced file
+    // could not be kept.
     SaveError commit();
 
 private:
-    QSaveFile m_file;
+    class Placement;
+
+    // False when no temporary file can be made; true with m_fd open, or closed when the name
+    // was taken meanwhile.
+    bool createLockedTemporary(const QByteArray& name);
+    SaveError fail(SaveError error);
+    void removeTemporary();
+
+    QByteArray m_path;
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    std::optional<ReplacedCopy> m_keepReplaced;
+    int m_fd = -1;
+    // A second descriptor of the temporary file that holds its lock until the save ends, so no
+    // other save takes it for a left-over one.
+    int m_lockFd = -1;
     bool m_failed = false;
 };
 
 // Saves bytes as a whole through SafeSave.
-SaveError saveBytes(const QString& path, QByteArrayView bytes);
+SaveError saveBytes(const QString& path, QByteArrayView bytes,
+                    std::optional<ReplacedCopy> keepReplaced = {});
 
 // Writes lines in UTF-8, each followed by CR LF, through SafeSave.
-SaveError saveTextLines(const QString& path, const QStringList& lines);
+SaveError saveTextLines(const QString& path, const QStringList& lines,
+                        std::optional<ReplacedCopy> keepReplaced = {});
 
 } // namespace platform

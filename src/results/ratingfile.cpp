@@ -9,6 +9,10 @@ namespace results {
 namespace {
 
 constexpr qsizetype kFileWidth = 21;
+const QString kExtension = u".prl"_s;
+const QString kReplacedTimeFormat = u"yyyy-MM-dd'T'HH-mm-ss"_s;
+// A blank, then the time of replacement in kReplacedTimeFormat.
+constexpr qsizetype kReplacedTimeBytes = 20;
 constexpr qsizetype kResponseWidth = 10;
 
 // Pads to the column width; a longer text stays whole and keeps one blank before the next column.
@@ -52,14 +56,25 @@ QStringList ratingFileLines(const RatingHeader& header, const QString& folder,
 
 QString ratingFilePath(const QString& folder, const QString& ratersName)
 {
-    return folder.trimmed() + ratersName.trimmed() + u".prl"_s;
+    return folder.trimmed() + ratersName.trimmed() + kExtension;
+}
+
+platform::ReplacedCopy replacedRatingFile(const QString& folder, const QString& ratersName,
+                                          const QDateTime& when)
+{
+    return {folder.trimmed() + u".parl/replaced"_s,
+            ratersName.trimmed() + u' ' + when.toString(kReplacedTimeFormat), kExtension};
 }
 
 bool isPlainFileName(const QString& name)
 {
-    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+    // "." and ".." start with a dot too.
+    if (name.isEmpty() || name.startsWith(u'.'))
         return false;
-    return std::none_of(name.cbegin(), name.cend(), isForbiddenInFileName);
+    const qsizetype added = std::max(platform::kTemporaryNameExtraBytes,
+                                     kReplacedTimeBytes + platform::kReplacedCopySuffixBytes);
+    return (name + kExtension).toUtf8().size() + added <= platform::kMaxFileNameBytes &&
+           std::none_of(name.cbegin(), name.cend(), isForbiddenInFileName);
 }
 
 QString raterCountText(int count)

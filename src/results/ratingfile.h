@@ -1,7 +1,9 @@
 #pragma once
 
 #include "identification/idinfo.h"
+#include "platform/files.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,9 +30,16 @@ QStringList ratingFileLines(const RatingHeader& header, const QString& folder,
 // The working folder, the rater's name and ".prl", the name taken as written but for its blanks.
 QString ratingFilePath(const QString& folder, const QString& ratersName);
 
-// False for a name that some file system would read as a path or refuse, so a rating file
-// can never land outside the working folder.
+// False for a rater's name (trimmed) that some file system would read as a path or refuse, that
+// would make a hidden rating file, or whose rating file name, with what a save adds to it for its
+// temporary file or for keeping the file it replaces, would not fit a file name; so a rating
+// file can never land outside the working folder, unseen, or half saved.
 bool isPlainFileName(const QString& name);
+
+// Where a Save keeps the rating file it replaces: the working folder's hidden history, under the
+// rater's name and the time of the replacement.
+platform::ReplacedCopy replacedRatingFile(const QString& folder, const QString& ratersName,
+                                          const QDateTime& when);
 
 // The rater count as status panel 4 shows it.
 QString raterCountText(int count);

@@ -68,7 +68,9 @@ platform::SaveError RatingSave::writeRatingFile(const QString& path, const QStri
         return platform::SaveError::Create;
     const RatingHeader header{m_run.identification(), ratersName,
                               platform::formatDateMmDdYyyy(m_services.clock.today()), intelText};
-    return platform::saveTextLines(path, ratingFileLines(header, folder, m_run.gridRows()));
+    return platform::saveTextLines(
+        path, ratingFileLines(header, folder, m_run.gridRows()),
+        replacedRatingFile(folder, ratersName, QDateTime::currentDateTime()));
 }
 
 void RatingSave::finishSaved(const QString& path, const QString& folder)

@@ -108,6 +108,15 @@ TEST(RatingFilePath, JoinsTheTrimmedFolderAndNameWithTheExtension)
               u"/data/kid/Mary Jones.prl"_s);
 }
 
+TEST(ReplacedRatingFile, IsKeptInTheHiddenHistoryUnderTheNameAndTheTime)
+{
+    const platform::ReplacedCopy copy = results::replacedRatingFile(
+        u" /data/kid/ "_s, u" Ann "_s, QDateTime(QDate(2026, 12, 2), QTime(4, 3, 5)));
+    EXPECT_EQ(copy.folder, u"/data/kid/.parl/replaced"_s);
+    EXPECT_EQ(copy.stem, u"Ann 2026-12-02T04-03-05"_s);
+    EXPECT_EQ(copy.extension, u".prl"_s);
+}
+
 TEST(RaterCountText, SingularOnlyForOne)
 {
     EXPECT_EQ(results::raterCountText(0), u"0 raters"_s);

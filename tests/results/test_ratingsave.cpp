@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,20 +157,89 @@ TEST_P(UnsafeRaterName, FailsLikeAFileThatCannotBeCreated)
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeRaterName,
                          testing::Values(u"../x", u"a/b", u"/abs", u"con:", u"a\\b", u"a*b",
                                          u"why?", u"say \"hi\"", u"<b>", u"x|y", u"tab\there",
-                                         u"bell\u0007", u".", u"..", u" .. "));
+                                         u"bell\u0007", u".", u"..", u" .. ", u".Ann", u" .Ann "));
 
-TEST_F(RatingSaveTest, SavingAgainUnderOneNameReplacesTheFile)
+TEST_F(RatingSaveTest, SavingAgainUnderOneNameReplacesTheFileAndKeepsTheEarlierOne)
 {
     save(u"Ann"_s);
+    const QByteArray earlier = contents(folder + u"Ann.prl"_s);
     grid[0][2] = u"wall"_s;
     grid[0][3] = u"I"_s;
     save(u" Ann "_s, u" 76"_s);
 
-    EXPECT_EQ(filesIn(folder), QStringList{u"Ann.prl"_s});
+    EXPECT_EQ(filesIn(folder), (QStringList{u".parl"_s, u"Ann.prl"_s}));
     EXPECT_EQ(status.panels[4], u"1 rater"_s);
     const QByteArray saved = contents(folder + u"Ann.prl"_s);
     EXPECT_TRUE(saved.contains("* Intelligibility: 76%\r\n"));
     EXPECT_TRUE(saved.contains("\r\n1_01_ball.wav        01 wall      I\r\n"));
+
+    const QString history = folder + u".parl/replaced/"_s;
+    const QStringList kept = filesIn(history);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^Ann \\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d\\.prl$"_s)
+                    .match(kept.first())
+                    .hasMatch())
+        << kept.first().toStdString();
+    EXPECT_EQ(contents(history + kept.first()), earlier);
+}
+
+TEST_F(RatingSaveTest, AnEarlierFileThatCannotBeKeptIsNotReplaced)
+{
+    save(u"Ann"_s);
+    const QByteArray earlier = contents(folder + u"Ann.prl"_s);
+    QFile blocker(folder + u".parl"_s);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    log.clear();
+    grid[0][2] = u"wall"_s;
+    save(u"Ann"_s);
+
+    const QStringList expected = {
+        u"unloadWaves"_s,
+        u"show: Can't open rating file: \r\n"_s + folder + u"Ann.prl"_s,
+        u"enableScore"_s,
+        u"hideResultsWindow"_s,
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(contents(folder + u"Ann.prl"_s), earlier);
+    EXPECT_EQ(filesIn(folder), (QStringList{u".parl"_s, u"Ann.prl"_s}));
+}
+
+// The rating file's name must leave room for what a save adds to it (its temporary name, the
+// time under which a replaced file is kept) within 255 bytes of UTF-8: 225 bytes of name.
+TEST_F(RatingSaveTest, ANameWithoutRoomForItsFilesIsRefusedBeforeAnythingIsWritten)
+{
+    const QString e = u"\u00e9"_s;
+    const QString smile = u"\U0001F600"_s;
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QString(225, u'a'), true},  {QString(226, u'a'), false}, {QString(251, u'a'), false},
+        {QString(300, u'a'), false}, {e.repeated(112), true},     {e.repeated(113), false},
+        {smile.repeated(56), true},  {smile.repeated(57), false}, {u'a' + e.repeated(112), true},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder + c.name + u".prl"_s;
+        log.clear();
+        save(c.name);
+        save(c.name);
+
+        const QString what = QString::number(c.name.toUtf8().size()) + u" bytes"_s;
+        if (c.accepted) {
+            EXPECT_EQ(log.at(2),
+                      u"show: Intelligibility score has been saved to file: \r\n"_s + path)
+                << what.toStdString();
+            EXPECT_EQ(log.last(), u"hideRatingWindow"_s) << what.toStdString();
+            EXPECT_EQ(filesIn(folder + u".parl/replaced"_s).size(), 1) << what.toStdString();
+        } else {
+            EXPECT_EQ(log.at(1), u"show: Can't open rating file: \r\n"_s + path)
+                << what.toStdString();
+        }
+        EXPECT_EQ(QFile::exists(path), c.accepted) << what.toStdString();
+        QFile::remove(path);
+        QDir(folder + u".parl"_s).removeRecursively();
+    }
 }
 
 TEST_F(RatingSaveTest, CountsEveryRatingFileOfTheFolder)
