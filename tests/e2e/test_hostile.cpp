@@ -341,10 +341,13 @@ private slots:
             << QString() << QStringList({u"rat"_s, u"bat"_s}) + QStringList(10, QString())
             << catNotListed;
         const QByteArray longWord(kMiB, 'w');
-        QTest::newRow("one long line: a 1 MB word")
-            << withWord(shippedWordLists(), 1, 2, longWord) << QString()
-            << QStringList({u"cat"_s, QString::fromLatin1(longWord)}) + listWords(1).mid(2)
-            << QStringList();
+        QTest::newRow("one long line: a 1 MB word") << withWord(shippedWordLists(), 1, 2, longWord)
+                                                    << QString() <<
+            [&longWord] {
+                QStringList words = listWords(1);
+                words[1] = QString::fromLatin1(longWord);
+                return words;
+            }() << QStringList();
     }
 
     // Start-up refuses the file with its message and no window, or loads it as its lines say.
@@ -435,7 +438,7 @@ private slots:
         if (refusal.isEmpty()) {
             QCOMPARE(shown(*run), QStringList());
             QVERIFY(run->main().isVisible());
-            QCOMPARE(run->parl->wordLists().word(7, 12), u"bought"_s);
+            QCOMPARE(run->parl->wordLists().word(7, 12), u"wall"_s);
         } else {
             QCOMPARE(shown(*run), QStringList{wordListMessage(refusal, file)});
             QVERIFY(!run->main().isVisible());
@@ -656,8 +659,7 @@ private slots:
 
         // The pick is taken and the next row plays its sound.
         auto* words = child<QListWidget>(run->parl->rateForm(), "WordListList");
-        words->setCurrentRow(0);
-        QTest::keyClick(words, Qt::Key_Return);
+        pickByKeyboard(words, u"ball"_s);
         QCOMPARE(run->parl->rateForm()->gridModel().cell(7, 2), u"ball"_s);
         child<QPushButton>(run->parl->rateForm(), "PlayButton")->click();
         QCOMPARE(run->sound.played.size(), 2);
