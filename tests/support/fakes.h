@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace fakes {
@@ -95,8 +96,8 @@ public:
     QMap<int, QString> panels;
 };
 
-// Records a printout. chosen answers the print dialog; begin and the line with the index
-// failingLine can be made to fail.
+// Records a printout. chosen answers the print dialog; begin, end and the line with the index
+// failingLine can be made to fail; a page is columns characters wide.
 class RecordingPrinter : public platform::Printer
 {
 public:
@@ -105,12 +106,18 @@ public:
         ++dialogs;
         return chosen;
     }
-    bool begin(const QString& family, int size) override
+    bool begin(const QString& job, const QString& family, int size) override
     {
+        jobName = job;
         fontFamily = family;
         pointSize = size;
         ++documents;
         return beginSucceeds;
+    }
+    // Every character takes one column.
+    qsizetype fittingLength(const QString& line) const override
+    {
+        return std::min(line.size(), columns);
     }
     bool printLine(const QString& line) override
     {
@@ -122,15 +129,18 @@ public:
     bool end() override
     {
         ++ended;
-        return true;
+        return endSucceeds;
     }
 
     bool chosen = true;
     bool beginSucceeds = true;
+    bool endSucceeds = true;
+    qsizetype columns = 1000;
     qsizetype failingLine = -1;
     int dialogs = 0;
     int documents = 0;
     int ended = 0;
+    QString jobName;
     QString fontFamily;
     int pointSize = 0;
     QStringList lines;
