@@ -4,6 +4,7 @@
 #include "platform/qtprinter.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     platform::QtPrinter printer;
 
     app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer},
-                      {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath()});
+                      {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath(),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
     messages.setOwner(&parl.mainWindow());
     if (!parl.start())
         return 1;

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "grid/scoring.h"
+#include "samplecopy.h"
 
 #include <QApplication>
 
@@ -46,7 +47,9 @@ void ParlApp::browse()
 
 void ParlApp::sample()
 {
-    useFolder(sampleFolder(m_paths.programFolder));
+    if (const std::optional<QString> folder =
+            usableSampleFolder(m_paths.programFolder, m_paths.userDataFolder, m_services.messages))
+        useFolder(*folder);
 }
 
 identification::IDForm& ParlApp::idForm()

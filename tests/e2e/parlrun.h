@@ -34,13 +34,14 @@ struct Run
     std::unique_ptr<app::ParlApp> parl;
 
     Run(const QString& folder, const QString& pdf, const QString& programFolder,
-        const QString& wordListFile = QStringLiteral(PARL_WORDLISTS))
+        const QString& wordListFile = QStringLiteral(PARL_WORDLISTS),
+        const QString& userDataFolder = QString())
         : printer(std::make_unique<platform::PdfPrinter>(pdf))
     {
         picker.folder = folder;
         parl = std::make_unique<app::ParlApp>(
             app::Services{messages, picker, help, clock, modal, sound, *printer},
-            app::Paths{wordListFile, programFolder});
+            app::Paths{wordListFile, programFolder, userDataFolder});
     }
 
     app::MainWindow& main() { return parl->mainWindow(); }
