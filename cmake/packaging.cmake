@@ -37,6 +37,21 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME parl.png)
 endforeach()
 
+# What Debian expects of every package under /usr/share/doc: the machine-readable copyright file
+# and the changelog, compressed the way its own tools do (best compression, no timestamp).
+set(parl_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/parl)
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog.in
+    ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+    COMMAND sh -c "gzip -9 -n -c changelog.Debian > changelog.Debian.gz"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+    VERBATIM)
+add_custom_target(parl_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright
+    ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+    DESTINATION ${parl_doc_dir})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME parl)
 set(CPACK_PACKAGE_VENDOR "The PARL project")
