@@ -59,7 +59,7 @@ Row sampleCopyRow(const QString& sampleFolder)
             QDir(copy).entryList(QDir::Files) != QDir(sampleFolder).entryList(QDir::Files))
             fail("the sample folder was not copied whole");
     }
-    return {u"Sample, first use: copy of the sample folder"_s,
+    return {u"First Sample: copying the sample folder"_s,
             median(parl),
             u"copying its files, each synced"_s,
             median(base),
@@ -130,7 +130,7 @@ Row printoutRow()
         if (messages.shown != 0 || !printed || !QFile::exists(pdf))
             fail("a printout failed");
     }
-    return {u"Printout of a rating, 150-character folder"_s,
+    return {u"Printout, 150-character folder path"_s,
             median(parl),
             u"drawing its lines, the long one cut"_s,
             median(base),
