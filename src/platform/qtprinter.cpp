@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPrintDialog>
 #include <QPrintEngine>
+#include <cups/cups.h>
 
 namespace platform {
 
@@ -131,9 +132,18 @@ bool QtPrinter::end()
 {
     if (!m_painter.end())
         return false;
-    // A job the print system refused shows only in the printer's state, where it is told at all.
     const QPrinter::PrinterState state = printer().printerState();
-    return state != QPrinter::Error && state != QPrinter::Aborted;
+    return state != QPrinter::Error && state != QPrinter::Aborted && printServerTookTheJob();
+}
+
+// Qt hands the finished document to the print server as the document ends, on this thread, and
+// does not look at the answer; libcups keeps it as this thread's last status. So a queue that
+// refuses jobs, or a server that is gone, is seen here; a job that fails later on the server
+// (a printer out of paper, a filter that fails) is not.
+bool QtPrinter::printServerTookTheJob()
+{
+    return printer().outputFormat() != QPrinter::NativeFormat ||
+           cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 bool QtPrinter::pageIsFull() const

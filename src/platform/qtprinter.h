@@ -37,6 +37,7 @@ protected:
     QPrinter& printer();
 
 private:
+    bool printServerTookTheJob();
     bool pageIsFull() const;
     bool startNewPage();
 
