@@ -3,6 +3,7 @@
 // Needs an X display (start-up is timed until the main window is mapped) and plays on SDL2's disk
 // driver unless SDL_AUDIODRIVER names another. Every figure is the median of repeated runs.
 
+#include "firstday.h"
 #include "measures.h"
 #include "platform/sdlsound.h"
 #include "recordingcheck.h"
@@ -308,6 +309,9 @@ int main(int argc, char** argv)
     for (Row& row : memoryRows(setup, peerMiB))
         rows.push_back(row);
     rows.push_back(bench::ratingSaveRow());
+    for (Row& row :
+         bench::firstDayRows(QApplication::applicationDirPath() + QStringLiteral("/sample")))
+        rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());

@@ -37,15 +37,40 @@ foreach(size IN ITEMS 16 32 48 64 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME parl.png)
 endforeach()
 
+# What Debian expects of every package: the machine-readable copyright file, the changelog and
+# the manual page, compressed the way its own tools do (best compression, no timestamp), and the
+# package's notes to lintian. The version has a Debian revision: the package is made apart from
+# the program, so its changelog is changelog.Debian.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(parl_packaging_dir ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog.in ${parl_packaging_dir}/changelog.Debian
+    @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/debian/parl.1 ${parl_packaging_dir}/parl.1 COPYONLY)
+foreach(page IN ITEMS changelog.Debian parl.1)
+    add_custom_command(OUTPUT ${parl_packaging_dir}/${page}.gz
+        COMMAND sh -c "gzip -9 -n -c ${page} > ${page}.gz"
+        WORKING_DIRECTORY ${parl_packaging_dir}
+        DEPENDS ${parl_packaging_dir}/${page}
+        VERBATIM)
+endforeach()
+add_custom_target(parl_package_docs ALL
+    DEPENDS ${parl_packaging_dir}/changelog.Debian.gz ${parl_packaging_dir}/parl.1.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${parl_packaging_dir}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/parl)
+install(FILES ${parl_packaging_dir}/parl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/debian/parl.lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME parl)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME parl)
 set(CPACK_PACKAGE_VENDOR "The PARL project")
 set(CPACK_PACKAGE_CONTACT "The PARL project <parl@invalid.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "PARL measures how intelligible a child's speech is: a rater listens to the child's 50\n"
-    "recorded test words, picks the word heard from a short list of similar-sounding words,\n"
-    "and PARL turns the correct picks into an intelligibility percentage.")
+    "PARL measures how intelligible a child's speech is: a rater listens to the\n"
+    "child's 50 recorded test words, picks the word heard from a short list of\n"
+    "similar-sounding words, and PARL turns the correct picks into an\n"
+    "intelligibility percentage.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # The DESTDIR mechanism keeps the absolute program folder inside the package root.
 set(CPACK_SET_DESTDIR ON)

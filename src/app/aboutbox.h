@@ -1,8 +1,23 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 namespace app {
+
+// The About box's controls in pixels, relative to the box.
+struct AboutLayout
+{
+    QSize box;
+    QRect picture;
+    QRect textBlock;
+    QRect okButton;
+};
+
+// The designed layout where the text needs no more room than its block; else the block grows to
+// what the text needs, and the box with it, the OK button staying centred below the block.
+AboutLayout aboutLayout(QSize textNeeds);
 
 // "PARL - About": name, version, makers and date; OK hides it, and it keeps its place.
 class AboutBox : public QDialog

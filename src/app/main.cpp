@@ -5,6 +5,7 @@
 #include "platform/qtprinter.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
                                       QLatin1StringView(platform::kSoundModuleName));
 
     app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer, decoder},
-                      {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath()});
+                      {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath(),
+                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
     messages.setOwner(&parl.mainWindow());
     if (!parl.start())
         return 1;

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "grid/scoring.h"
 #include "panel/recordingsform.h"
+#include "samplecopy.h"
 
 #include <QApplication>
 
@@ -48,7 +49,9 @@ void ParlApp::browse()
 
 void ParlApp::sample()
 {
-    useFolder(sampleFolder(m_paths.programFolder));
+    if (const std::optional<QString> folder =
+            usableSampleFolder(m_paths.programFolder, m_paths.userDataFolder, m_services.messages))
+        useFolder(*folder);
 }
 
 void ParlApp::checkRecordings()

@@ -39,6 +39,8 @@ struct Paths
 {
     QString wordListFile;
     QString programFolder;
+    // Where the user's copy of the sample folder goes when the program's own cannot be written.
+    QString userDataFolder = {};
 };
 
 // Wires the windows of the program together and runs the main window's commands.

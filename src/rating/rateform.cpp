@@ -331,8 +331,9 @@ void RateForm::fillWordlistList(int listno)
 void RateForm::offerWordList()
 {
     m_wordList->show();
-    if (m_wordList->count() > 0)
-        m_wordList->setCurrentRow(0);
+    // No word is preset, so an Enter by habit picks nothing. Setting no current word through the
+    // view, not the list, also keeps the view from making its first word current on focus.
+    m_wordList->setCurrentIndex(QModelIndex());
     m_wordList->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "support/qtest_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -145,6 +146,61 @@ private slots:
         f.parl->mainWindow().resize(f.parl->mainWindow().width(), platform::twipsToPixels(9000));
         action(f.parl->mainWindow(), "HelpAboutMenu")->trigger();
         QCOMPARE(box->pos(), first);
+    }
+
+    void aboutKeepsItsDesignedLayoutWhereTheTextFits_data()
+    {
+        QTest::addColumn<QSize>("grownBy");
+        QTest::newRow("text smaller than the block") << QSize(0, 0);
+        QTest::newRow("text wider") << QSize(40, 0);
+        QTest::newRow("text taller") << QSize(0, 30);
+        QTest::newRow("text wider and taller") << QSize(41, 30);
+    }
+
+    void aboutKeepsItsDesignedLayoutWhereTheTextFits()
+    {
+        QFETCH(QSize, grownBy);
+        const QRect designedBlock = platform::twipsToPixels(360, 840, 4095, 2175);
+        const QRect designedOk = platform::twipsToPixels(2040, 3120, 735, 375);
+        const app::AboutLayout layout =
+            app::aboutLayout(grownBy.isNull() ? QSize(100, 50) : designedBlock.size() + grownBy);
+
+        QCOMPARE(layout.box, platform::twipsToPixels(0, 0, 4680, 3705).size() + grownBy);
+        QCOMPARE(layout.picture, platform::twipsToPixels(360, 240, 480, 480));
+        QCOMPARE(layout.textBlock, QRect(designedBlock.topLeft(), designedBlock.size() + grownBy));
+        QCOMPARE(layout.okButton, designedOk.translated(grownBy.width() / 2, grownBy.height()));
+    }
+
+    void aboutShowsEveryLineWholeInAnyFont_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the desktop's") << QString();
+        QTest::newRow("a wide one") << QStringLiteral("DejaVu Sans Mono");
+    }
+
+    void aboutShowsEveryLineWholeInAnyFont()
+    {
+        QFETCH(QString, family);
+        const QFont desktop = QApplication::font();
+        if (!family.isEmpty())
+            QApplication::setFont(QFont(family, desktop.pointSize()));
+        app::AboutBox box;
+        QApplication::setFont(desktop);
+        box.show();
+
+        const auto* block = box.findChild<QLabel*>(QStringLiteral("AboutText"));
+        const QRect room = block->contentsRect();
+        const QFontMetrics metrics(block->font());
+        const QStringList lines = block->text().split(u'\n');
+        QCOMPARE(lines.size(), 9);
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= room.width(), qPrintable(line));
+        const QRect needed = metrics.boundingRect(room, int(block->alignment()), block->text());
+        QVERIFY2(room.contains(needed),
+                 qPrintable(QStringLiteral("%1 in %2").arg(needed.height()).arg(room.height())));
+        const QRect ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"))->geometry();
+        QVERIFY(ok.top() > block->geometry().bottom());
+        QVERIFY(box.rect().contains(ok) && box.rect().contains(block->geometry()));
     }
 };
 

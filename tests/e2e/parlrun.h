@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,13 +35,14 @@ struct Run
     std::unique_ptr<app::ParlApp> parl;
 
     Run(const QString& folder, const QString& pdf, const QString& programFolder,
-        const QString& wordListFile = QStringLiteral(PARL_WORDLISTS))
+        const QString& wordListFile = QStringLiteral(PARL_WORDLISTS),
+        const QString& userDataFolder = QString())
         : printer(std::make_unique<platform::PdfPrinter>(pdf))
     {
         picker.folder = folder;
         parl = std::make_unique<app::ParlApp>(
             app::Services{messages, picker, help, clock, modal, sound, *printer, decoder},
-            app::Paths{wordListFile, programFolder});
+            app::Paths{wordListFile, programFolder, userDataFolder});
     }
 
     app::MainWindow& main() { return parl->mainWindow(); }
@@ -91,19 +93,41 @@ inline void identifyChild(Run& run)
     QVERIFY(!form->isVisible());
 }
 
-// Plays every row and picks with the keyboard: item 1 (the target) or, where wrong(row),
-// item 2.
+// Picks word from the offered list as a rater does by keyboard: Down onto the list and along
+// it to the word, then Enter.
+inline void pickByKeyboard(QListWidget* words, const QString& word)
+{
+    const QList<QListWidgetItem*> found = words->findItems(word, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(word));
+    for (int i = 0; i <= words->row(found.first()); ++i)
+        QTest::keyClick(words, Qt::Key_Down);
+    QTest::keyClick(words, Qt::Key_Return);
+}
+
+// The target word of row k of the shipped sample: its recording's name is 1_NN_<target>.wav.
+inline QString sampleTarget(int row)
+{
+    const QStringList names = QDir(QStringLiteral(PARL_SAMPLE_DIR))
+                                  .entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+    return QFileInfo(names.value(row - 1)).completeBaseName().section(u'_', 2);
+}
+
+// Plays rows 1 to 50 and picks with the keyboard: the sample's target of the row or, where
+// wrong(row), the first other word of the list.
 inline void rateAllRows(Run& run, const std::function<bool(int)>& wrong)
 {
     QDialog* window = run.parl->rateForm();
     auto* play = child<QPushButton>(window, "PlayButton");
     auto* words = child<QListWidget>(window, "WordListList");
+    // Home starts at row 1 whatever row was heard before; each pick then moves one row on.
+    QTest::keyClick(play, Qt::Key_Home);
     for (int row = 1; row <= 50; ++row) {
         play->click();
         QVERIFY(words->isVisible());
-        words->setFocus();
-        words->setCurrentRow(wrong(row) ? 1 : 0);
-        QTest::keyClick(words, Qt::Key_Return);
+        QString word = sampleTarget(row);
+        if (wrong(row))
+            word = words->item(words->item(0)->text() == word ? 1 : 0)->text();
+        pickByKeyboard(words, word);
         QVERIFY(!words->isVisible());
     }
 }

@@ -1,4 +1,5 @@
 #include "e2e/parlrun.h"
+#include "support/permissionchecks.h"
 #include "support/qtest_main.h"
 
 #include <QProcess>
@@ -132,6 +133,46 @@ private slots:
         QVERIFY(run.parl->rateForm()->isVisible());
         QCOMPARE(run.parl->rateForm()->gridModel().rowCount(), 51);
         QCOMPARE(run.parl->rateForm()->gridModel().cell(7, 0), QStringLiteral("1_07_ball.wav"));
+    }
+
+    // Installed, the sample folder cannot be written: Sample copies it to the user's data folder
+    // once, and the whole run is saved there.
+    void aReadOnlySampleIsRatedInTheUsersCopy()
+    {
+        QTemporaryDir dir;
+        const QString installed = dir.filePath(QStringLiteral("opt/parl/sample"));
+        QVERIFY(QDir().mkpath(installed));
+        copySampleRecordings(installed);
+        QVERIFY(QFile::copy(QStringLiteral(PARL_SAMPLE_DIR "/idinfo.txt"),
+                            installed + QStringLiteral("/idinfo.txt")));
+        const QStringList installedFiles = QDir(installed).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
+        PermissionChecksApply checks;
+        const QString userData = dir.filePath(QStringLiteral("home/.local/share/parl"));
+        Run run(QString(), dir.filePath(QStringLiteral("p.pdf")),
+                dir.filePath(QStringLiteral("opt/parl")), QStringLiteral(PARL_WORDLISTS), userData);
+        QVERIFY(run.parl->start());
+
+        run.trigger("BrowseSampleMenu");
+        const QString copy = userData + QStringLiteral("/sample/");
+        QCOMPARE(run.main().panelText(1), copy);
+        QCOMPARE(run.main().panelText(2), QStringLiteral("50 .wav files"));
+        QCOMPARE(run.main().panelText(3), QStringLiteral("idinfo.txt"));
+        run.trigger("RateMenu");
+        rateAllRows(run, [](int) { return false; });
+        score(run);
+        saveRating(run, QStringLiteral("Rater"));
+        QVERIFY(readAll(copy + QStringLiteral("Rater.prl")).contains("* Intelligibility: 100%"));
+        QCOMPARE(run.log, QStringList({QStringLiteral("show: Intelligibility score has been saved "
+                                                      "to file: \r\n") +
+                                           copy + QStringLiteral("Rater.prl"),
+                                       QStringLiteral("ask: Print rating?")}));
+        QCOMPARE(QDir(installed).entryList(QDir::Files | QDir::Hidden), installedFiles);
+
+        // The next Sample goes back to the copy, with its rating.
+        run.trigger("BrowseSampleMenu");
+        QCOMPARE(run.main().panelText(1), copy);
+        QCOMPARE(run.main().panelText(4), QStringLiteral("1 rater"));
     }
 };
 

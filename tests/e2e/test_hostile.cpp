@@ -1,6 +1,7 @@
 #include "e2e/parlrun.h"
 #include "platform/sdlsound.h"
 #include "support/fulldisk.h"
+#include "support/permissionchecks.h"
 #include "support/qtest_main.h"
 
 #include <QElapsedTimer>
@@ -8,9 +9,7 @@
 #include <QToolButton>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <optional>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace e2e;
@@ -166,39 +165,6 @@ bool resetPeakMemory()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Root passes every permission check through CAP_DAC_OVERRIDE. Without it in the effective set
-// root meets the permission bits like any owner; the capability stays permitted, so it comes
-// back afterwards. Capabilities belong to a thread, and the windows save on this one.
-class PermissionChecksApply
-{
-public:
-    PermissionChecksApply()
-    {
-        if (geteuid() != 0)
-            return;
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_active = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_active)
-            return;
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, m_saved, sizeof lowered);
-        lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-        m_active = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionChecksApply()
-    {
-        if (m_active)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    PermissionChecksApply(const PermissionChecksApply&) = delete;
-    PermissionChecksApply& operator=(const PermissionChecksApply&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_active = false;
-};
-
 // Whether a new file can be made in folder right now.
 bool canCreateIn(const QString& folder)
 {
@@ -341,10 +307,13 @@ private slots:
             << QString() << QStringList({u"rat"_s, u"bat"_s}) + QStringList(10, QString())
             << catNotListed;
         const QByteArray longWord(kMiB, 'w');
-        QTest::newRow("one long line: a 1 MB word")
-            << withWord(shippedWordLists(), 1, 2, longWord) << QString()
-            << QStringList({u"cat"_s, QString::fromLatin1(longWord)}) + listWords(1).mid(2)
-            << QStringList();
+        QTest::newRow("one long line: a 1 MB word") << withWord(shippedWordLists(), 1, 2, longWord)
+                                                    << QString() <<
+            [&longWord] {
+                QStringList words = listWords(1);
+                words[1] = QString::fromLatin1(longWord);
+                return words;
+            }() << QStringList();
     }
 
     // Start-up refuses the file with its message and no window, or loads it as its lines say.
@@ -435,7 +404,7 @@ private slots:
         if (refusal.isEmpty()) {
             QCOMPARE(shown(*run), QStringList());
             QVERIFY(run->main().isVisible());
-            QCOMPARE(run->parl->wordLists().word(7, 12), u"bought"_s);
+            QCOMPARE(run->parl->wordLists().word(7, 12), u"wall"_s);
         } else {
             QCOMPARE(shown(*run), QStringList{wordListMessage(refusal, file)});
             QVERIFY(!run->main().isVisible());
@@ -656,8 +625,7 @@ private slots:
 
         // The pick is taken and the next row plays its sound.
         auto* words = child<QListWidget>(run->parl->rateForm(), "WordListList");
-        words->setCurrentRow(0);
-        QTest::keyClick(words, Qt::Key_Return);
+        pickByKeyboard(words, u"ball"_s);
         QCOMPARE(run->parl->rateForm()->gridModel().cell(7, 2), u"ball"_s);
         child<QPushButton>(run->parl->rateForm(), "PlayButton")->click();
         QCOMPARE(run->sound.played.size(), 2);

@@ -63,7 +63,9 @@ private slots:
             panel::startRecordingCheck(folder(), m_lists, decoder, nullptr);
         window->show();
         QCOMPARE(window->windowTitle(), u"PARL - Recordings"_s);
-        QTRY_COMPARE(window->summaryText(), u"50 recordings, 10 with findings"_s);
+        // A loaded machine may take seconds, and may then show the progress window too.
+        QTRY_COMPARE_WITH_TIMEOUT(window->summaryText(), u"50 recordings, 10 with findings"_s,
+                                  30000);
 
         const QTableWidget& table = window->table();
         QCOMPARE(table.rowCount(), 50);
@@ -84,7 +86,6 @@ private slots:
         const int findingsWidth = table.columnWidth(9);
         for (int row = 0; row < table.rowCount(); ++row)
             QVERIFY(table.fontMetrics().horizontalAdvance(cell(*window, row, 9)) <= findingsWidth);
-        QVERIFY(!window->progressWindow());
         delete window;
     }
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 
 // Reads a printout back from a PDF file with the poppler tools.
 namespace pdfoutput {
@@ -53,6 +55,21 @@ inline QList<double> firstPageLineTops(const QString& pdf)
             tops.append(top);
     }
     return tops;
+}
+
+// The width of the first page and the right edge of its first word, in points.
+inline std::optional<std::pair<double, double>> firstPageWidthAndFirstWordRight(const QString& pdf)
+{
+    const QString boxes =
+        toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral("<word [^>]*xMax=\"([0-9.]+)\""));
+    const QRegularExpressionMatch pageMatch = page.match(boxes);
+    const QRegularExpressionMatch wordMatch = word.match(boxes);
+    if (!pageMatch.hasMatch() || !wordMatch.hasMatch())
+        return std::nullopt;
+    return std::pair(pageMatch.captured(1).toDouble(), wordMatch.captured(1).toDouble());
 }
 
 inline QString fonts(const QString& pdf)

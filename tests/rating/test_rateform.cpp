@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "support/qtest_main.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -56,6 +57,9 @@ private slots:
     void clickOnARatingCellHighlightsItsRow();
     void pressesOnTheGridAreaPickBands();
     void playOffersTheListOfTheRow();
+    void playPresetsNoWord();
+    void firstKeyMovesToAWordWithoutPicking_data();
+    void firstKeyMovesToAWordWithoutPicking();
     void arrowKeysInTheListDoNotPick();
     void escapeLeavesTheListWithoutAPick();
     void inputDuringTheSoundIsDropped();
@@ -80,7 +84,8 @@ private:
 
     void loadList();
     void highlight(int row);
-    void playAndPickWithKeyboard(int downPresses);
+    // Plays the current row and picks the word with index item by Down presses and Enter.
+    void playAndPickWithKeyboard(int item);
     void playAndPickWithMouse(int item);
     void verifyHighlighted(int row);
 
@@ -141,12 +146,13 @@ void TestRateForm::verifyHighlighted(int row)
     QVERIFY(playButton()->hasFocus());
 }
 
-void TestRateForm::playAndPickWithKeyboard(int downPresses)
+void TestRateForm::playAndPickWithKeyboard(int item)
 {
     QTest::keyClick(playButton(), Qt::Key_Space);
     QVERIFY(wordList()->isVisible());
     QVERIFY(wordList()->hasFocus());
-    for (int i = 0; i < downPresses; ++i)
+    // The first Down moves onto the first word.
+    for (int i = 0; i <= item; ++i)
         QTest::keyClick(wordList(), Qt::Key_Down);
     QTest::keyClick(wordList(), Qt::Key_Return);
 }
@@ -378,6 +384,61 @@ void TestRateForm::playOffersTheListOfTheRow()
     QCOMPARE(wordList()->count(), offered.size());
 }
 
+void TestRateForm::playPresetsNoWord()
+{
+    loadList();
+    QTest::keyClick(playButton(), Qt::Key_Space);
+    QVERIFY(wordList()->isVisible());
+    QVERIFY(wordList()->hasFocus());
+    QCOMPARE(wordList()->currentItem(), nullptr);
+    QVERIFY(wordList()->selectedItems().isEmpty());
+    // Accessibility tools are told of no word either.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(wordList());
+    QVERIFY(list);
+    QCOMPARE(list->childCount(), wordList()->count());
+    for (int i = 0; i < list->childCount(); ++i) {
+        const QAccessible::State state = list->child(i)->state();
+        QVERIFY2(!state.focused && !state.selected,
+                 qPrintable(list->child(i)->text(QAccessible::Name)));
+    }
+
+    // An Enter by habit picks nothing and leaves the list offered.
+    QTest::keyClick(wordList(), Qt::Key_Return);
+    QVERIFY(wordList()->isVisible());
+    QVERIFY(model().cell(1, grid::kRatingColumn).isEmpty());
+    QCOMPARE(model().row(), 1);
+}
+
+void TestRateForm::firstKeyMovesToAWordWithoutPicking_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("word");
+
+    // List 5 holds w5A, w5B, cat, w5D.
+    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << u"w5A"_s;
+    QTest::newRow("Up") << QList<int>{Qt::Key_Up} << u"w5A"_s;
+    QTest::newRow("typing the start of a word") << QList<int>{Qt::Key_C, Qt::Key_A} << u"cat"_s;
+}
+
+void TestRateForm::firstKeyMovesToAWordWithoutPicking()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, word);
+    loadList();
+    highlight(5);
+    QTest::keyClick(playButton(), Qt::Key_Space);
+    for (int key : keys)
+        QTest::keyClick(wordList(), Qt::Key(key));
+    QVERIFY(wordList()->isVisible());
+    QVERIFY(wordList()->currentItem());
+    QCOMPARE(wordList()->currentItem()->text(), word);
+    QVERIFY(model().cell(5, grid::kRatingColumn).isEmpty());
+
+    QTest::keyClick(wordList(), Qt::Key_Return);
+    QCOMPARE(model().cell(5, grid::kRatingColumn), word);
+    verifyHighlighted(6);
+}
+
 void TestRateForm::arrowKeysInTheListDoNotPick()
 {
     loadList();
@@ -426,6 +487,7 @@ void TestRateForm::inputDuringTheSoundIsDropped()
 
     // Input is taken again once the sound has ended.
     m_sound.whilePlaying = nullptr;
+    QTest::keyClick(wordList(), Qt::Key_Down);
     QTest::keyClick(wordList(), Qt::Key_Return);
     verifyHighlighted(2);
 }

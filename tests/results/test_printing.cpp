@@ -46,8 +46,56 @@ TEST_F(PrintingTest, YesPrintsABlankLineThenTheFileIndented)
     };
     EXPECT_EQ(printer.lines, expected);
     EXPECT_EQ(printer.ended, 1);
+    EXPECT_EQ(printer.jobName, u"Ann.prl"_s);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
+
+struct WideLine
+{
+    const char* name;
+    qsizetype columns;
+    QString line;
+    QStringList printed;
+};
+
+class WideLines : public PrintingTest, public testing::WithParamInterface<WideLine>
+{
+};
+
+// A line wider than the page goes on at the indent on the next printed lines; nothing is cut.
+TEST_P(WideLines, GoOnAtTheIndent)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(GetParam().line.toUtf8() + "\r\n");
+    }
+    messages.answers = {true};
+    printer.columns = GetParam().columns;
+    print();
+
+    EXPECT_EQ(printer.lines, QStringList{u" "_s} + GetParam().printed);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WideLines,
+    testing::Values(
+        WideLine{"JustFits", 22, u"Directory: /a/"_s, {u"        Directory: /a/"_s}},
+        WideLine{
+            "OneOver", 20, u"Directory: /ab/"_s, {u"        Directory: /"_s, u"        ab/"_s}},
+        WideLine{"ThreeLines",
+                 12,
+                 u"0123456789"_s,
+                 {u"        0123"_s, u"        4567"_s, u"        89"_s}},
+        WideLine{"BlanksKept", 12, u"ab  cd  "_s, {u"        ab  "_s, u"        cd  "_s}},
+        // A page narrower than the indent still prints a character a line.
+        WideLine{
+            "NarrowerThanTheIndent", 5, u"abc"_s, {u"        a"_s, u"        b"_s, u"        c"_s}},
+        // The two halves of a character outside the first plane stay together.
+        WideLine{
+            "PairNotSplit", 12, u"abc\U0001F600d"_s, {u"        abc"_s, u"        \U0001F600d"_s}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintingTest, NoPrintsNothing)
 {
@@ -104,6 +152,18 @@ TEST_P(FailingPrinter, IsReportedOnce)
         {u"Can't write to printer."_s, platform::Messages::Icon::None}};
     EXPECT_EQ(messages.shown, expected);
     EXPECT_EQ(printer.ended, 0);
+}
+
+TEST_F(PrintingTest, AJobThePrintSystemRefusedIsReported)
+{
+    messages.answers = {true};
+    printer.endSucceeds = false;
+    print();
+
+    const QList<fakes::Message> expected = {
+        {u"Can't write to printer."_s, platform::Messages::Icon::None}};
+    EXPECT_EQ(messages.shown, expected);
+    EXPECT_EQ(printer.lines.size(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingPrinter,

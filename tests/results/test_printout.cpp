@@ -24,6 +24,7 @@ private slots:
     void declinedPrintingLeavesNoPrintout_data();
     void declinedPrintingLeavesNoPrintout();
     void aFileThatCannotBeReadBackLeavesNoPrintout();
+    void aLongFolderPathPrintsEveryCharacter();
 
 private:
     void saveAndOfferPrinting(platform::Printer& printer);
@@ -121,6 +122,44 @@ void TestPrintout::aFileThatCannotBeReadBackLeavesNoPrintout()
     QCOMPARE(m_messages.shown, (QList<fakes::Message>{{u"Can't print rating file: \r\n"_s + missing,
                                                        platform::Messages::Icon::None}}));
     QVERIFY(!QFile::exists(m_pdf));
+}
+
+// A Directory line wider than the page goes on at the indent on the next printed line.
+void TestPrintout::aLongFolderPathPrintsEveryCharacter()
+{
+    const QString parent =
+        m_dir->path() + u"/Ratings/2026/Spring term/Child 017 - Surname, Given names/"_s;
+    m_folder = parent + QString(150 - parent.size() - 1, u'x') + u'/';
+    QCOMPARE(m_folder.size(), 150);
+    QVERIFY(QDir().mkpath(m_folder));
+    qsizetype columns = 0;
+    {
+        platform::PdfPrinter measure(m_dir->filePath(u"measure.pdf"_s));
+        QVERIFY(measure.choosePrinter(nullptr) && measure.begin({}, u"Courier New"_s, 10));
+        columns = measure.fittingLength(QString(200, u'x'));
+        QVERIFY(measure.end());
+    }
+    QVERIFY(columns > 8 + 10 && columns < 150);
+
+    m_messages.answers = {true};
+    platform::PdfPrinter printer(m_pdf);
+    saveAndOfferPrinting(printer);
+
+    const std::optional<QStringList> fileLines = platform::readTextLines(m_folder + u"Bob.prl"_s);
+    QVERIFY(fileLines);
+    QStringList expected;
+    for (const QString& line : *fileLines) {
+        QString rest = line;
+        do {
+            expected.append(
+                pdfoutput::withoutTrailingBlanks(u"        "_s + rest.left(columns - 8)));
+            rest = rest.mid(columns - 8);
+        } while (!rest.isEmpty());
+    }
+    QCOMPARE(expected.size(), fileLines->size() + 1);
+    const QList<QStringList> pages = pdfoutput::pages(m_pdf);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first(), expected);
 }
 
 PARL_QTEST_MAIN(TestPrintout)

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace fakes {
@@ -103,8 +104,8 @@ public:
     QMap<int, QString> panels;
 };
 
-// Records a printout. chosen answers the print dialog; begin and the line with the index
-// failingLine can be made to fail.
+// Records a printout. chosen answers the print dialog; begin, end and the line with the index
+// failingLine can be made to fail; a page is columns characters wide.
 class RecordingPrinter : public platform::Printer
 {
 public:
@@ -113,12 +114,18 @@ public:
         ++dialogs;
         return chosen;
     }
-    bool begin(const QString& family, int size) override
+    bool begin(const QString& job, const QString& family, int size) override
     {
+        jobName = job;
         fontFamily = family;
         pointSize = size;
         ++documents;
         return beginSucceeds;
+    }
+    // Every character takes one column.
+    qsizetype fittingLength(const QString& line) const override
+    {
+        return std::min(line.size(), columns);
     }
     bool printLine(const QString& line) override
     {
@@ -130,15 +137,18 @@ public:
     bool end() override
     {
         ++ended;
-        return true;
+        return endSucceeds;
     }
 
     bool chosen = true;
     bool beginSucceeds = true;
+    bool endSucceeds = true;
+    qsizetype columns = 1000;
     qsizetype failingLine = -1;
     int dialogs = 0;
     int documents = 0;
     int ended = 0;
+    QString jobName;
     QString fontFamily;
     int pointSize = 0;
     QStringList lines;

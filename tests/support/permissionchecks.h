@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstring>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// Root passes every permission check through CAP_DAC_OVERRIDE (and reads through
+// CAP_DAC_READ_SEARCH). Without them in the effective set root meets the permission bits like
+// any owner; they stay permitted, so they come back afterwards. Capabilities belong to a thread,
+// and the windows save on this one.
+class PermissionChecksApply
+{
+public:
+    PermissionChecksApply()
+    {
+        if (geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_active = syscall(SYS_capget, &m_header, m_saved) == 0;
+        if (!m_active)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+        m_active = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionChecksApply()
+    {
+        if (m_active)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionChecksApply(const PermissionChecksApply&) = delete;
+    PermissionChecksApply& operator=(const PermissionChecksApply&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
