@@ -1,21 +1,20 @@
 #include "e2e/parlrun.h"
 #include "platform/sdlsound.h"
 #include "support/fulldisk.h"
+#include "support/permissions.h"
 #include "support/qtest_main.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <cstring>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <optional>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace e2e;
 using fulldisk::inChildWithFileSizeLimit;
 using fulldisk::liftFileSizeLimit;
+using permissions::PermissionChecksApply;
 using namespace Qt::StringLiterals;
 using Icon = platform::Messages::Icon;
 using rating::RateForm;
@@ -165,39 +164,6 @@ bool resetPeakMemory()
     QFile clear(u"/proc/self/clear_refs"_s);
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
-
-// Root passes every permission check through CAP_DAC_OVERRIDE. Without it in the effective set
-// root meets the permission bits like any owner; the capability stays permitted, so it comes
-// back afterwards. Capabilities belong to a thread, and the windows save on this one.
-class PermissionChecksApply
-{
-public:
-    PermissionChecksApply()
-    {
-        if (geteuid() != 0)
-            return;
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_active = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_active)
-            return;
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, m_saved, sizeof lowered);
-        lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
-        m_active = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionChecksApply()
-    {
-        if (m_active)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    PermissionChecksApply(const PermissionChecksApply&) = delete;
-    PermissionChecksApply& operator=(const PermissionChecksApply&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_active = false;
-};
 
 // Whether a new file can be made in folder right now.
 bool canCreateIn(const QString& folder)
