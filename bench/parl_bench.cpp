@@ -8,6 +8,7 @@
 #include "recordings.h"
 #include "session.h"
 #include "startup.h"
+#include "study.h"
 
 #include <QApplication>
 #include <QDir>
@@ -303,6 +304,8 @@ int main(int argc, char** argv)
     rows.push_back(firstPlayRow(setup));
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
+        rows.push_back(row);
+    for (Row& row : bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)))
         rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",

@@ -1,7 +1,5 @@
 #include "study.h"
 
-#include "panel/csvexport.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -258,6 +256,24 @@ QByteArray studyFiguresCsv(const StudyFigures& figures)
     csv += csvLine({u"sem"_s, csvNumber(e ? std::optional(e->sem) : std::nullopt), {}, {}});
     csv += csvLine({u"sdc95"_s, csvNumber(e ? std::optional(e->sdc95) : std::nullopt), {}, {}});
     return csv;
+}
+
+platform::SaveError saveStudyCsv(const QString& path, const QStringList& childFolders,
+                                 CsvFlavour flavour)
+{
+    platform::SafeSave save(path);
+    if (const platform::SaveError error = save.open(); error != platform::SaveError::None)
+        return error;
+    QByteArray start = flavour == CsvFlavour::Excel ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    if (const platform::SaveError error = save.write(start + csvHeaderLine());
+        error != platform::SaveError::None)
+        return error;
+    for (const QString& folder : childFolders) {
+        if (const platform::SaveError error = save.write(folderCsvRows(summariseFolder(folder)));
+            error != platform::SaveError::None)
+            return error;
+    }
+    return save.commit();
 }
 
 } // namespace panel

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "panel/csvexport.h"
 #include "panel/folderpanel.h"
 #include "panel/icc.h"
 #include "panel/statistics.h"
 #include "panel/studywalk.h"
+#include "platform/files.h"
 
 #include <QByteArray>
 #include <QList>
@@ -106,5 +108,10 @@ QStringList studyFiguresText(const StudyFigures& figures);
 QByteArray childSummaryCsvHeader();
 QByteArray childSummaryCsvRow(const StudyChild& child);
 QByteArray studyFiguresCsv(const StudyFigures& figures);
+
+// The long CSV of the children's folders, in the order given, read again one folder at a time
+// and written through the safe save routine as it goes.
+platform::SaveError saveStudyCsv(const QString& path, const QStringList& childFolders,
+                                 CsvFlavour flavour);
 
 } // namespace panel
