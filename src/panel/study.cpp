@@ -91,9 +91,11 @@ void StudyTally::add(const FolderPanel& panel)
         return;
     ChildRatings ratings;
     for (const PanelRater& rater : panel.raters) {
-        ratings.raters.append(rater.rating.ratersName);
+        auto number = m_raterNumbers.constFind(rater.rating.ratersName);
+        if (number == m_raterNumbers.cend())
+            number = m_raterNumbers.insert(rater.rating.ratersName, int(m_raterNumbers.size()));
+        ratings.raters.push_back(number.value());
         ratings.percents.push_back(rater.rating.percent);
-        m_raterNames.insert(rater.rating.ratersName);
     }
     m_children.push_back(std::move(ratings));
 }
@@ -101,24 +103,32 @@ void StudyTally::add(const FolderPanel& panel)
 // The same raters: every child rated once by each of the same names.
 std::optional<StudyReliability> StudyTally::reliability() const
 {
-    QStringList names = m_children.empty() ? QStringList() : m_children.front().raters;
-    names.sort();
-    bool sameRaters = names.size() >= 2 && names.removeDuplicates() == 0;
+    std::vector<int> raters = m_children.empty() ? std::vector<int>() : m_children.front().raters;
+    std::sort(raters.begin(), raters.end());
+    bool sameRaters =
+        raters.size() >= 2 && std::adjacent_find(raters.begin(), raters.end()) == raters.end();
     RatingTable table;
     for (const ChildRatings& child : m_children) {
-        std::vector<double> row(std::size_t(names.size()), 0);
-        QStringList sorted = child.raters;
-        sorted.sort();
-        sameRaters = sameRaters && sorted == names;
-        for (qsizetype r = 0; sameRaters && r < child.raters.size(); ++r)
-            row[std::size_t(names.indexOf(child.raters[r]))] = child.percents[std::size_t(r)];
-        table.push_back(sameRaters ? row : child.percents);
+        std::vector<int> sorted = child.raters;
+        std::sort(sorted.begin(), sorted.end());
+        sameRaters = sameRaters && sorted == raters;
+        if (!sameRaters) {
+            table.push_back(child.percents);
+            continue;
+        }
+        // Columns in the order of the raters' numbers.
+        std::vector<double> row(raters.size());
+        for (std::size_t r = 0; r < child.raters.size(); ++r) {
+            const auto column = std::lower_bound(raters.begin(), raters.end(), child.raters[r]);
+            row[std::size_t(column - raters.begin())] = child.percents[r];
+        }
+        table.push_back(std::move(row));
     }
     if (sameRaters) {
         const auto set = intraclassCorrelations(table);
         if (!set)
             return std::nullopt;
-        return StudyReliability{true, double(names.size()), set->two1, set->twoK};
+        return StudyReliability{true, double(raters.size()), set->two1, set->twoK};
     }
     const auto oneWay = oneWayIcc(table);
     if (!oneWay)
@@ -129,7 +139,7 @@ std::optional<StudyReliability> StudyTally::reliability() const
 StudyFigures StudyTally::figures() const
 {
     StudyFigures figures = m_figures;
-    figures.distinctRaters = int(m_raterNames.size());
+    figures.distinctRaters = int(m_raterNumbers.size());
     std::vector<double> means;
     for (const ChildRatings& child : m_children) {
         means.push_back(std::accumulate(child.percents.begin(), child.percents.end(), 0.0) /

@@ -8,8 +8,8 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -56,8 +56,8 @@ struct StudyFigures
     std::optional<MeasurementError> error;
 };
 
-// Gathers across children the few numbers the study figures need: each child's raters' names
-// and percentages.
+// Gathers across children the few numbers the study figures need: each child's raters and
+// percentages.
 class StudyTally
 {
 public:
@@ -66,14 +66,15 @@ public:
     StudyFigures figures() const;
 
 private:
+    // Raters by number, each name kept once for the whole study, so a child costs a few numbers.
     struct ChildRatings
     {
-        QStringList raters;
+        std::vector<int> raters;
         std::vector<double> percents;
     };
     std::optional<StudyReliability> reliability() const;
     std::vector<ChildRatings> m_children;
-    QSet<QString> m_raterNames;
+    QHash<QString, int> m_raterNumbers;
     StudyFigures m_figures;
 };
 
