@@ -2,6 +2,7 @@
 #include "platform/desktop.h"
 #include "platform/lazysound.h"
 #include "platform/qtprinter.h"
+#include "platform/savefiledialog.h"
 
 #include <QApplication>
 
@@ -19,8 +20,9 @@ int main(int argc, char** argv)
     platform::LazySound sound(QApplication::applicationDirPath() + u'/' +
                               QLatin1StringView(platform::kSoundModuleName));
     platform::QtPrinter printer;
+    platform::SaveFileDialog saveFileDialog;
 
-    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer},
+    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer, saveFileDialog},
                       {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath()});
     messages.setOwner(&parl.mainWindow());
     if (!parl.start())

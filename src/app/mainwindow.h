@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 
 namespace app {
 
@@ -30,6 +31,7 @@ signals:
     void sampleRequested();
     void identifyRequested();
     void rateRequested();
+    void panelFolderRequested();
     void helpRequested();
     void aboutRequested();
 
@@ -43,6 +45,7 @@ private:
 
     QAction* m_identify = nullptr;
     QAction* m_rate = nullptr;
+    QMenu* m_panel = nullptr;
     std::array<QLabel*, 4> m_panels{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "grid/scoring.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ ParlApp::ParlApp(const Services& services, const Paths& paths)
     QObject::connect(&m_main, &MainWindow::sampleRequested, [this] { sample(); });
     QObject::connect(&m_main, &MainWindow::identifyRequested, [this] { identify(); });
     QObject::connect(&m_main, &MainWindow::rateRequested, [this] { rate(); });
+    QObject::connect(&m_main, &MainWindow::panelFolderRequested, [this] { panelFolder(); });
     QObject::connect(&m_main, &MainWindow::helpRequested, [this] { help(); });
     QObject::connect(&m_main, &MainWindow::aboutRequested, [this] { about(); });
 }
@@ -73,20 +75,6 @@ void ParlApp::identify()
     }
     m_services.modal.showModal(&idForm());
 }
-
-namespace {
-
-// The hourglass for the length of one command, restored on every path out of it.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void ParlApp::rate()
 {

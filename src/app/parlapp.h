@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "identification/idform.h"
+#include "panel/panelform.h"
 #include "mainwindow.h"
 #include "platform/clock.h"
 #include "platform/folderpicker.h"
@@ -9,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "platform/printer.h"
+#include "platform/savefilepicker.h"
 #include "platform/sound.h"
 #include "rating/rateform.h"
 #include "rating/waves.h"
@@ -31,6 +33,7 @@ struct Services
     platform::Modal& modal;
     platform::Sound& sound;
     platform::Printer& printer;
+    platform::SaveFilePicker& saveFilePicker;
 };
 
 struct Paths
@@ -55,6 +58,8 @@ public:
     // The rating window, or null before the first Rate and after its close box.
     rating::RateForm* rateForm() { return m_rateForm; }
     results::IntelligibilityForm& resultsForm();
+    // The panel window of the last Panel > Folder, or null before the first.
+    panel::PanelForm* panelForm() { return m_panelForm.get(); }
     const rating::Waves& waves() const { return m_waves; }
     const wordlists::WordLists& wordLists() const { return m_wordLists; }
 
@@ -62,6 +67,7 @@ public:
     void sample();
     void identify();
     void rate();
+    void panelFolder();
     void help();
     void about();
 
@@ -81,6 +87,7 @@ private:
     rating::Waves m_waves;
     QPointer<rating::RateForm> m_rateForm;
     std::unique_ptr<results::IntelligibilityForm> m_resultsForm;
+    std::unique_ptr<panel::PanelForm> m_panelForm;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
 class QWidget;
 
 namespace platform {
@@ -18,6 +19,9 @@ public:
     virtual bool printLine(const QString& line) = 0;
     // Ends the document, which sends it to the printer.
     virtual bool end() = 0;
+    // The chosen printer, for a document that paints whole pages itself instead of lines;
+    // nothing where the printer takes lines only.
+    virtual QPagedPaintDevice* pages() { return nullptr; }
 };
 
 } // namespace platform

@@ -56,6 +56,11 @@ bool QtPrinter::end()
     return m_painter.end();
 }
 
+QPagedPaintDevice* QtPrinter::pages()
+{
+    return &printer();
+}
+
 bool QtPrinter::pageIsFull() const
 {
     // The first line of a page is always drawn, however small the page.

@@ -24,11 +24,12 @@ class MainWindowTest : public QObject
         fakes::ShowOnlyModal modal;
         fakes::RecordingSound sound;
         fakes::RecordingPrinter printer;
+        fakes::PreparedSaveFilePicker saveFilePicker;
         std::unique_ptr<app::ParlApp> parl;
 
         Fixture(const QString& wordListFile, const QString& programFolder)
             : parl(std::make_unique<app::ParlApp>(
-                  app::Services{messages, picker, help, clock, modal, sound, printer},
+                  app::Services{messages, picker, help, clock, modal, sound, printer, saveFilePicker},
                   app::Paths{wordListFile, programFolder}))
         {
         }
