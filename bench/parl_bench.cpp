@@ -283,6 +283,11 @@ int main(int argc, char** argv)
     // Measuring mode starts before Qt, so that the launcher stays small.
     if (argc > 2 && std::strcmp(argv[1], bench::kMeasureMode) == 0)
         return bench::measureRun(argv + 2);
+    // The study tool's rows alone need neither a display nor the peer.
+    if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
+        bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");

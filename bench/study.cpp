@@ -30,8 +30,8 @@ struct ProcessRun
     double peakMiB = -1;
 };
 
-// Runs a program with its output to /dev/null and takes its time and peak resident memory from
-// the kernel's account of that one child.
+// Runs a program with its output and errors to /dev/null and takes its time and peak resident
+// memory from the kernel's account of that one child.
 ProcessRun runProgram(const QStringList& arguments)
 {
     std::vector<QByteArray> encoded;
@@ -44,7 +44,9 @@ ProcessRun runProgram(const QStringList& arguments)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // The summary on standard error is part of the work, but not of the table.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

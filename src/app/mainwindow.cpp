@@ -54,6 +54,8 @@ void MainWindow::buildMenus()
     m_panel->menuAction()->setObjectName(QStringLiteral("PanelMenuAction"));
     connect(addCommand(m_panel, "PanelFolderMenu", QStringLiteral("&Folder")),
             &QAction::triggered, this, &MainWindow::panelFolderRequested);
+    connect(addCommand(m_panel, "PanelStudyMenu", QStringLiteral("&Study...")),
+            &QAction::triggered, this, &MainWindow::studyRequested);
     m_panel->setEnabled(false);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -32,6 +32,7 @@ signals:
     void identifyRequested();
     void rateRequested();
     void panelFolderRequested();
+    void studyRequested();
     void helpRequested();
     void aboutRequested();
 

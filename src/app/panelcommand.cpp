@@ -7,8 +7,13 @@ namespace app {
 void ParlApp::panelFolder()
 {
     const QString folder = m_main.panelText(1).trimmed();
-    if (folder.isEmpty())
-        return;
+    if (!folder.isEmpty())
+        showPanel(folder);
+}
+
+// Owned by the main window even when a study opens it, so it never outlives its parent.
+void ParlApp::showPanel(const QString& folder)
+{
     panel::FolderPanel summary;
     {
         WaitCursor hourglass;

@@ -16,6 +16,7 @@ ParlApp::ParlApp(const Services& services, const Paths& paths)
     QObject::connect(&m_main, &MainWindow::identifyRequested, [this] { identify(); });
     QObject::connect(&m_main, &MainWindow::rateRequested, [this] { rate(); });
     QObject::connect(&m_main, &MainWindow::panelFolderRequested, [this] { panelFolder(); });
+    QObject::connect(&m_main, &MainWindow::studyRequested, [this] { study(); });
     QObject::connect(&m_main, &MainWindow::helpRequested, [this] { help(); });
     QObject::connect(&m_main, &MainWindow::aboutRequested, [this] { about(); });
 }

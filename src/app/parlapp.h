@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "identification/idform.h"
 #include "panel/panelform.h"
+#include "panel/studyform.h"
 #include "mainwindow.h"
 #include "platform/clock.h"
 #include "platform/folderpicker.h"
@@ -60,6 +61,8 @@ public:
     results::IntelligibilityForm& resultsForm();
     // The panel window of the last Panel > Folder, or null before the first.
     panel::PanelForm* panelForm() { return m_panelForm.get(); }
+    // The study window of the last Panel > Study..., or null before the first.
+    panel::StudyForm* studyForm() { return m_studyForm.get(); }
     const rating::Waves& waves() const { return m_waves; }
     const wordlists::WordLists& wordLists() const { return m_wordLists; }
 
@@ -68,6 +71,7 @@ public:
     void identify();
     void rate();
     void panelFolder();
+    void study();
     void help();
     void about();
 
@@ -75,6 +79,7 @@ private:
     void useFolder(const QString& folder);
     rating::RateForm& loadedRateForm();
     void score(const QString& intelText);
+    void showPanel(const QString& folder);
 
     Services m_services;
     Paths m_paths;
@@ -88,6 +93,7 @@ private:
     QPointer<rating::RateForm> m_rateForm;
     std::unique_ptr<results::IntelligibilityForm> m_resultsForm;
     std::unique_ptr<panel::PanelForm> m_panelForm;
+    std::unique_ptr<panel::StudyForm> m_studyForm;
 };
 
 } // namespace app
