@@ -1,3 +1,4 @@
+#include "app/parlapp.h"
 #include "panel/studyform.h"
 #include "panel/studytree.h"
 #include "support/fakes.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -120,6 +122,48 @@ private slots:
         QString reason;
         QVERIFY(!panel::runStudyInBackground(root() + u"/none"_s, nullptr, &reason));
         QCOMPARE(reason, u"No such file or directory"_s);
+    }
+
+    void panelMenuOpensTheStudyAndItsChildrensPanels()
+    {
+        const QString wordLists = root() + u"/wordlists.txt"_s;
+        QVERIFY(platform::saveBytes(wordLists, "1\r\nball\r\nbell\r\n") ==
+                platform::SaveError::None);
+        fakes::PreparedFolderPicker folderPicker;
+        fakes::RecordingHelpViewer help;
+        fakes::FixedClock clock;
+        fakes::ShowOnlyModal modal;
+        fakes::RecordingSound sound;
+        fakes::RecordingPrinter printer;
+        app::ParlApp parl({m_messages, folderPicker, help, clock, modal, sound, printer, m_picker},
+                          {wordLists, root()});
+        QVERIFY(parl.start());
+        folderPicker.folder = root() + u"/c"_s;
+        parl.browse();
+        QStringList commands;
+        for (const QAction* action : parl.mainWindow().findChild<QMenu*>(u"PanelMenu"_s)->actions())
+            commands.append(action->text());
+        QCOMPARE(commands, (QStringList{u"&Folder"_s, u"&Study..."_s}));
+
+        folderPicker.folder = root();
+        parl.mainWindow().findChild<QAction*>(u"PanelStudyMenu"_s)->trigger();
+        QCOMPARE(modal.shownWindows.size(), 1);
+        QCOMPARE(modal.shownWindows[0], parl.studyForm());
+        QCOMPARE(parl.studyForm()->result().children.size(), 3);
+        QCOMPARE(parl.studyForm()->parent(), &parl.mainWindow());
+
+        parl.studyForm()->openChild(1);
+        QCOMPARE(modal.shownWindows.size(), 2);
+        QCOMPARE(modal.shownWindows[1], parl.panelForm());
+        QCOMPARE(parl.panelForm()->panel().folder, root() + u"/site/A/"_s);
+
+        folderPicker.folder = root() + u"/none"_s;
+        m_messages.shown.clear();
+        parl.study();
+        QCOMPARE(modal.shownWindows.size(), 2);
+        QCOMPARE(m_messages.shown.size(), 1);
+        QCOMPARE(m_messages.shown[0].text,
+                 u"Can't read folder: \r\n%1/none\r\nNo such file or directory"_s.arg(root()));
     }
 
 private:
