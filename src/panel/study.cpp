@@ -196,15 +196,25 @@ QString childSummaryText(const StudyChild& child)
         percentText(ifCounted(s, s.highest)), coefficientText(child.ac1));
 }
 
-QStringList studyFiguresText(const StudyFigures& figures)
+QStringList studyCountsText(const StudyFigures& figures)
 {
-    QStringList lines{
+    return {
         u"children: %1"_s.arg(figures.children),
         u"rating files read: %1"_s.arg(figures.filesRead),
         u"files refused: %1"_s.arg(figures.filesRefused),
         u"folders that could not be read: %1"_s.arg(figures.foldersUnreadable),
         u"distinct raters: %1"_s.arg(figures.distinctRaters),
     };
+}
+
+QStringList studyFiguresText(const StudyFigures& figures)
+{
+    return studyCountsText(figures) + studyReliabilityText(figures);
+}
+
+QStringList studyReliabilityText(const StudyFigures& figures)
+{
+    QStringList lines;
     if (const auto& r = figures.reliability) {
         const QString model = r->sameRaters ? u"2"_s : u"1"_s;
         const QString kind = r->sameRaters ? u"two-way random, absolute agreement"_s

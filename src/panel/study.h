@@ -103,6 +103,9 @@ std::optional<StudyRun> runStudy(const QString& root, const StudyListener& liste
 // figure that cannot be computed.
 QString childSummaryText(const StudyChild& child);
 QStringList studyFiguresText(const StudyFigures& figures);
+// The two parts of the figures: what was read, and the reliability.
+QStringList studyCountsText(const StudyFigures& figures);
+QStringList studyReliabilityText(const StudyFigures& figures);
 
 // The summary as CSV (RFC 4180, CR LF): the children's table, a blank line, then the study
 // figures as rows of figure, value, lower and upper bound.

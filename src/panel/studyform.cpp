@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -134,22 +135,28 @@ StudyForm::StudyForm(StudyResult result, const StudyServices& services, QWidget*
         auto* leftOut = new QListWidget;
         leftOut->setObjectName(u"StudyLeftOut"_s);
         leftOut->addItems(m_result.problems);
-        leftOut->setMaximumHeight(fontMetrics().height() * 5);
+        leftOut->setMaximumHeight(fontMetrics().height() * 4);
         layout->addWidget(new QLabel(u"Left out:"_s));
         layout->addWidget(leftOut);
     }
     layout->addWidget(buttons());
-    resize(fontMetrics().averageCharWidth() * 110, fontMetrics().height() * 44);
+    resize(fontMetrics().averageCharWidth() * 150, fontMetrics().height() * 60);
 }
 
 QWidget* StudyForm::figuresBox()
 {
     auto* box = new QGroupBox(u"Study"_s);
-    auto* layout = new QVBoxLayout(box);
-    auto* figures = new QLabel(studyFiguresText(m_result.figures).join(u'\n'));
-    figures->setObjectName(u"StudyFigures"_s);
-    figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(figures);
+    auto* layout = new QHBoxLayout(box);
+    const auto column = [&](const QStringList& lines, const QString& name) {
+        auto* label = new QLabel(lines.join(u'\n'));
+        label->setObjectName(name);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(label);
+    };
+    column(studyCountsText(m_result.figures), u"StudyCounts"_s);
+    column(studyReliabilityText(m_result.figures), u"StudyReliability"_s);
+    layout->setStretch(1, 1);
     return box;
 }
 

@@ -69,14 +69,19 @@ private slots:
         // pi = 65/100, chance 2 x 0.65 x 0.35 = 0.455, AC1 = 0.445/0.545 = 0.82.
         QCOMPARE(table->item(1, 6)->text(), u"0.82"_s);
 
-        // Same two raters for every child: the two-way figures, worked by hand from the table
-        // {87 = (90, 84), 65 = (60, 70), 45 = (40, 50)}.
-        const QString figures = form.findChild<QLabel*>(u"StudyFigures"_s)->text();
-        QVERIFY2(figures.contains(u"children: 3\nrating files read: 6\nfiles refused: 1\n"_s),
-                 qPrintable(figures));
-        QVERIFY2(figures.contains(u"ICC(2,1), two-way random, absolute agreement: "_s),
-                 qPrintable(figures));
-        QVERIFY(figures.contains(u"SD of the children's means: 21.0\n"_s));
+        // Same two raters for every child: the two-way figures of the table (Ann, Ben) =
+        // (90, 84), (60, 70), (40, 50), whose means 87, 65 and 45 have SD 21.008.
+        QCOMPARE(form.findChild<QLabel*>(u"StudyCounts"_s)->text(),
+                 u"children: 3\nrating files read: 6\nfiles refused: 1\n"
+                 "folders that could not be read: 0\ndistinct raters: 2"_s);
+        // Worked from the mean squares BMS 882.67, JMS 32.67, EMS 42.67 with the formulas of
+        // McGraw and Wong; SEM = 21.008 x sqrt(1 - 0.9553) = 4.44, SDC95 = 2.7719 x 4.44.
+        QCOMPARE(form.findChild<QLabel*>(u"StudyReliability"_s)->text(),
+                 u"ICC(2,1), two-way random, absolute agreement: 0.91 (95% CI 0.12 to 1.00)\n"
+                 "ICC(2,k), k = 2: 0.96 (95% CI 0.21 to 1.00)\n"
+                 "SD of the children's means: 21.0\n"
+                 "SEM of a child's mean: 4.4 percentage points\n"
+                 "SDC95: 12.3 percentage points"_s);
         QCOMPARE(form.findChild<QListWidget*>(u"StudyLeftOut"_s)->count(), 1);
 
         // A double-click as a mouse makes it: a click, then the second press.
