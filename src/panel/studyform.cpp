@@ -102,17 +102,19 @@ void StudyChartView::paintEvent(QPaintEvent*)
     if (count == 0)
         return;
     const qreal step = plot.width() / qreal(count);
-    const qreal dot = std::clamp(step * 0.35, 1.5, line * 0.3);
-    const QColor range(70, 110, 170);
+    const qreal dot = std::clamp(step * 0.2, 1.5, line * 0.2);
+    const qreal cap = std::clamp(step * 0.3, 1.0, line * 0.35);
+    const QPen range(QColor(90, 130, 190), std::clamp(step * 0.12, 1.0, line * 0.12));
     const QColor mean(20, 40, 90);
     for (qsizetype i = 0; i < count; ++i) {
         const Spread& s = m_children[i].spread;
         if (s.count == 0)
             continue;
         const qreal x = plot.left() + step * (qreal(i) + 0.5);
-        painter.setPen(
-            QPen(range, std::clamp(step * 0.25, 1.0, line * 0.2), Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(range);
         painter.drawLine(QPointF(x, yOf(s.lowest)), QPointF(x, yOf(s.highest)));
+        for (double end : {s.lowest, s.highest})
+            painter.drawLine(QPointF(x - cap, yOf(end)), QPointF(x + cap, yOf(end)));
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_children[i].flagged ? QColor(190, 60, 40) : mean);
         painter.drawEllipse(QPointF(x, yOf(s.mean)), dot, dot);
