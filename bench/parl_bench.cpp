@@ -285,6 +285,7 @@ int main(int argc, char** argv)
         return bench::measureRun(argv + 2);
     // The study tool's rows alone need neither a display nor the peer.
     if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
+        QCoreApplication core(argc, argv);
         bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
         return 0;
     }

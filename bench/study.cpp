@@ -2,19 +2,13 @@
 
 #include "platform/files.h"
 #include "results/ratingfile.h"
+#include "startup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 using namespace Qt::StringLiterals;
-
-extern char** environ;
 
 namespace bench {
 
@@ -24,43 +18,12 @@ constexpr int kRaters = 5;
 constexpr int kTimeRuns = 7;
 constexpr int kMemoryRuns = 3;
 
-struct ProcessRun
+// Through a shell that gives its process to the program, so that the figures are the program's:
+// its output is part of the work, but it goes nowhere.
+std::optional<ProcessRun> runQuietly(const QStringList& command)
 {
-    double milliseconds = -1;
-    double peakMiB = -1;
-};
-
-// Runs a program with its output and errors to /dev/null and takes its time and peak resident
-// memory from the kernel's account of that one child.
-ProcessRun runProgram(const QStringList& arguments)
-{
-    std::vector<QByteArray> encoded;
-    for (const QString& argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The summary on standard error is part of the work, but not of the table.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ProcessRun run;
-    int status = 0;
-    rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return run;
-    run.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.peakMiB = double(usage.ru_maxrss) / 1024;
-    return run;
+    return timeToExit(u"/bin/sh"_s,
+                      QStringList{u"-c"_s, u"exec \"$0\" \"$@\" >/dev/null 2>&1"_s} + command);
 }
 
 // A child's rating by one rater, with the program's writer: the first rows heard right.
@@ -103,16 +66,16 @@ QStringList writeStudy(const QString& root, int children)
     return files;
 }
 
-double medianOf(int runs, const QStringList& arguments, double ProcessRun::*figure)
+double medianOf(int runs, const QStringList& command, double ProcessRun::*figure)
 {
     Samples samples;
     for (int run = 0; run < runs; ++run) {
-        const double value = runProgram(arguments).*figure;
-        if (value < 0) {
-            std::fprintf(stderr, "parl_bench: a run of %s failed\n", qPrintable(arguments.first()));
+        const std::optional<ProcessRun> measured = runQuietly(command);
+        if (!measured) {
+            std::fprintf(stderr, "parl_bench: a run of %s failed\n", qPrintable(command.first()));
             std::exit(1);
         }
-        samples.push_back(value);
+        samples.push_back((*measured).*figure);
     }
     return median(samples);
 }
@@ -126,7 +89,7 @@ std::vector<Row> studyRows(const QString& studyProgram)
     writeStudy(small.path(), 10);
 
     // One warm run each, so both read from the page cache.
-    runProgram({studyProgram, large.path()});
+    runQuietly({studyProgram, large.path()});
     const double study =
         medianOf(kTimeRuns, {studyProgram, large.path()}, &ProcessRun::milliseconds);
     const double cat =
