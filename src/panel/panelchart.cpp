@@ -185,6 +185,11 @@ void paintRecordings(QPainter& p, const Axis& axis, qreal top, qreal h, const Fo
 
 } // namespace
 
+QColor flaggedColour()
+{
+    return kFlagged;
+}
+
 qreal panelChartHeight(const QFontMetricsF& metrics)
 {
     return kLinesHigh * metrics.height();

@@ -4,10 +4,14 @@
 
 #include <QRectF>
 
+class QColor;
 class QFontMetricsF;
 class QPainter;
 
 namespace panel {
+
+// The colour of a flagged rater, in the chart and wherever the rater is listed.
+QColor flaggedColour();
 
 // The height the chart needs with the painter's font: every length is a share of a text line,
 // so it scales with the screen, the printer and the desktop's scale factor alike.

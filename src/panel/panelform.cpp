@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -98,6 +99,7 @@ QTableWidget* textTable(const QStringList& columns, const QList<QStringList>& ro
         for (int c = 0; c < columns.size(); ++c)
             table->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
     }
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() * 3 / 2);
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
@@ -114,8 +116,11 @@ PanelForm::PanelForm(FolderPanel panel, const PanelServices& services, QWidget* 
     layout->addWidget(figuresBox());
     layout->addWidget(tables(), 1);
     layout->addWidget(buttons());
+    // Large enough for the chart and a dozen table rows, never beyond the screen.
     const QFontMetrics metrics = fontMetrics();
-    resize(metrics.averageCharWidth() * 120, metrics.height() * 48);
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(metrics.averageCharWidth() * 120, screen.width() * 9 / 10),
+           std::min(metrics.height() * 48, screen.height() * 9 / 10));
 }
 
 QWidget* PanelForm::identificationBox()
@@ -162,7 +167,13 @@ QWidget* PanelForm::tables()
     QList<QStringList> raters;
     for (const PanelRater& rater : m_panel.raters)
         raters.append(raterCells(rater));
-    tabs->addTab(textTable(raterColumns(), raters, u"RatersTable"_s), u"Raters"_s);
+    QTableWidget* ratersTable = textTable(raterColumns(), raters, u"RatersTable"_s);
+    // A flagged rater in the colour of the chart's flagged point.
+    for (int r = 0; r < m_panel.raters.size(); ++r) {
+        for (int c = 0; m_panel.raters[r].flagged && c < ratersTable->columnCount(); ++c)
+            ratersTable->item(r, c)->setForeground(flaggedColour());
+    }
+    tabs->addTab(ratersTable, u"Raters"_s);
 
     QList<QStringList> recordings;
     for (qsizetype i = 0; i < m_panel.recordings.size(); ++i)
