@@ -11,6 +11,7 @@
 #include "saving.h"
 #include "session.h"
 #include "startup.h"
+#include "study.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,6 +286,12 @@ int main(int argc, char** argv)
     // Measuring mode starts before Qt, so that the launcher stays small.
     if (argc > 2 && std::strcmp(argv[1], bench::kMeasureMode) == 0)
         return bench::measureRun(argv + 2);
+    // The study tool's rows alone need neither a display nor the peer.
+    if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
+        QCoreApplication core(argc, argv);
+        bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");
@@ -311,6 +318,8 @@ int main(int argc, char** argv)
     rows.push_back(bench::ratingSaveRow());
     for (Row& row :
          bench::firstDayRows(QApplication::applicationDirPath() + QStringLiteral("/sample")))
+        rows.push_back(row);
+    for (Row& row : bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)))
         rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",

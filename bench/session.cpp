@@ -18,13 +18,19 @@ void PrintedMessages::show(const QString& text, Icon)
 struct Session::Edges : PrintedMessages,
                         platform::FolderPicker,
                         platform::HelpViewer,
-                        platform::Modal
+                        platform::Modal,
+                        platform::SaveFilePicker
 {
     QString folder;
 
     QString pickFolder(QWidget*) override { return folder; }
     void openContents(const QString&, QWidget*) override {}
     void showModal(QDialog* window) override { window->show(); }
+    platform::SaveFileChoice pickSaveFile(QWidget*, const QString&, const QString&,
+                                          const QStringList&) override
+    {
+        return {};
+    }
 };
 
 Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
@@ -35,7 +41,8 @@ Session::Session(const QString& wordListFile, const QString& folder, platform::S
     m_edges->folder = folder;
     static platform::SystemClock clock;
     m_parl = std::make_unique<app::ParlApp>(
-        app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer, m_decoder},
+        app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer, m_decoder,
+                      *m_edges},
         app::Paths{wordListFile, QApplication::applicationDirPath()});
 }
 

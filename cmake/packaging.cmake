@@ -27,6 +27,10 @@ set(parl_launcher ${CMAKE_BINARY_DIR}/packaging/parl)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ${PARL_PROGRAM_DIR}/parl ${parl_launcher} SYMBOLIC)
 install(FILES ${parl_launcher} DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The study tool finds nothing beside itself, so it lives where commands do.
+install(TARGETS parl-study RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/tools/parl-study/parl-study.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${PARL_DESKTOP_DIR}/parl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PARL_DESKTOP_DIR}/${PARL_APPSTREAM_ID}.metainfo.xml

@@ -3,6 +3,7 @@
 #include "platform/lazydecoder.h"
 #include "platform/lazysound.h"
 #include "platform/qtprinter.h"
+#include "platform/savefiledialog.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -24,7 +25,10 @@ int main(int argc, char** argv)
     platform::LazyWaveDecoder decoder(QApplication::applicationDirPath() + u'/' +
                                       QLatin1StringView(platform::kSoundModuleName));
 
-    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer, decoder},
+    platform::SaveFileDialog saveFileDialog;
+
+    app::ParlApp parl({messages, folderPicker, helpViewer, clock, modal, sound, printer, decoder,
+                       saveFileDialog},
                       {QStringLiteral(PARL_WORDLISTS_FILE), QApplication::applicationDirPath(),
                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
     messages.setOwner(&parl.mainWindow());

@@ -52,6 +52,15 @@ void MainWindow::buildMenus()
     m_identify->setEnabled(false);
     m_rate->setEnabled(false);
 
+    m_panel = menuBar()->addMenu(QStringLiteral("&Panel"));
+    m_panel->setObjectName(QStringLiteral("PanelMenu"));
+    m_panel->menuAction()->setObjectName(QStringLiteral("PanelMenuAction"));
+    connect(addCommand(m_panel, "PanelFolderMenu", QStringLiteral("&Folder")),
+            &QAction::triggered, this, &MainWindow::panelFolderRequested);
+    connect(addCommand(m_panel, "PanelStudyMenu", QStringLiteral("&Study...")),
+            &QAction::triggered, this, &MainWindow::studyRequested);
+    m_panel->setEnabled(false);
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     connect(addCommand(help, "HelpHelpMenu", QStringLiteral("&Help")), &QAction::triggered, this,
@@ -106,6 +115,7 @@ void MainWindow::enableFolderCommands()
     m_checkRecordings->setEnabled(true);
     m_identify->setEnabled(true);
     m_rate->setEnabled(true);
+    m_panel->setEnabled(true);
 }
 
 int MainWindow::clientHeightTwips() const

@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 
 namespace app {
 
@@ -31,6 +32,8 @@ signals:
     void checkRecordingsRequested();
     void identifyRequested();
     void rateRequested();
+    void panelFolderRequested();
+    void studyRequested();
     void helpRequested();
     void aboutRequested();
 
@@ -45,6 +48,7 @@ private:
     QAction* m_checkRecordings = nullptr;
     QAction* m_identify = nullptr;
     QAction* m_rate = nullptr;
+    QMenu* m_panel = nullptr;
     std::array<QLabel*, 4> m_panels{};
 };
 

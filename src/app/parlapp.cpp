@@ -4,6 +4,7 @@
 #include "grid/scoring.h"
 #include "panel/recordingsform.h"
 #include "samplecopy.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ ParlApp::ParlApp(const Services& services, const Paths& paths)
     QObject::connect(&m_main, &MainWindow::checkRecordingsRequested, [this] { checkRecordings(); });
     QObject::connect(&m_main, &MainWindow::identifyRequested, [this] { identify(); });
     QObject::connect(&m_main, &MainWindow::rateRequested, [this] { rate(); });
+    QObject::connect(&m_main, &MainWindow::panelFolderRequested, [this] { panelFolder(); });
+    QObject::connect(&m_main, &MainWindow::studyRequested, [this] { study(); });
     QObject::connect(&m_main, &MainWindow::helpRequested, [this] { help(); });
     QObject::connect(&m_main, &MainWindow::aboutRequested, [this] { about(); });
 }
@@ -84,20 +87,6 @@ void ParlApp::identify()
     }
     m_services.modal.showModal(&idForm());
 }
-
-namespace {
-
-// The hourglass for the length of one command, restored on every path out of it.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void ParlApp::rate()
 {

@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "identification/idform.h"
+#include "panel/panelform.h"
+#include "panel/studyform.h"
 #include "mainwindow.h"
 #include "platform/clock.h"
 #include "platform/folderpicker.h"
@@ -9,6 +11,7 @@
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "platform/printer.h"
+#include "platform/savefilepicker.h"
 #include "platform/sound.h"
 #include "platform/wavedecoder.h"
 #include "rating/rateform.h"
@@ -33,6 +36,7 @@ struct Services
     platform::Sound& sound;
     platform::Printer& printer;
     platform::WaveDecoder& decoder;
+    platform::SaveFilePicker& saveFilePicker;
 };
 
 struct Paths
@@ -59,6 +63,10 @@ public:
     // The rating window, or null before the first Rate and after its close box.
     rating::RateForm* rateForm() { return m_rateForm; }
     results::IntelligibilityForm& resultsForm();
+    // The panel window of the last Panel > Folder, or null before the first.
+    panel::PanelForm* panelForm() { return m_panelForm.get(); }
+    // The study window of the last Panel > Study..., or null before the first.
+    panel::StudyForm* studyForm() { return m_studyForm.get(); }
     const rating::Waves& waves() const { return m_waves; }
     const wordlists::WordLists& wordLists() const { return m_wordLists; }
 
@@ -67,6 +75,8 @@ public:
     void checkRecordings();
     void identify();
     void rate();
+    void panelFolder();
+    void study();
     void help();
     void about();
 
@@ -74,6 +84,7 @@ private:
     void useFolder(const QString& folder);
     rating::RateForm& loadedRateForm();
     void score(const QString& intelText);
+    void showPanel(const QString& folder);
 
     Services m_services;
     Paths m_paths;
@@ -86,6 +97,8 @@ private:
     rating::Waves m_waves;
     QPointer<rating::RateForm> m_rateForm;
     std::unique_ptr<results::IntelligibilityForm> m_resultsForm;
+    std::unique_ptr<panel::PanelForm> m_panelForm;
+    std::unique_ptr<panel::StudyForm> m_studyForm;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "recordingcheck.h"
 
+#include "platform/collation.h"
+
 #include "platform/files.h"
 #include "rating/recordinglist.h"
 #include "rating/waves.h"
@@ -205,7 +207,7 @@ std::optional<RecordingCheck> checkRecordings(const QString& folder,
                                               const CheckProgress& progress)
 {
     QStringList names = platform::listMatchingFiles(folder, u"*.wav"_s);
-    rating::sortInRatingOrder(names);
+    platform::sortLikeListBox(names);
     const auto total = static_cast<int>(names.size());
     RecordingCheck check;
     for (int i = 0; i < total; ++i) {

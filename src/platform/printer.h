@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
 class QWidget;
 
 namespace platform {
@@ -22,6 +23,9 @@ public:
     // Ends the document, which sends it to the printer; false when the print system reports
     // that it did not take the job.
     virtual bool end() = 0;
+    // The chosen printer, for a document that paints whole pages itself instead of lines;
+    // nothing where the printer takes lines only.
+    virtual QPagedPaintDevice* pages() { return nullptr; }
 };
 
 } // namespace platform

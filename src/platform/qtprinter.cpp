@@ -146,6 +146,11 @@ bool QtPrinter::printServerTookTheJob()
            cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
+QPagedPaintDevice* QtPrinter::pages()
+{
+    return &printer();
+}
+
 bool QtPrinter::pageIsFull() const
 {
     // The first line of a page is always drawn, however small the page.

@@ -31,6 +31,7 @@ public:
     // Draws the line at the next baseline, on a new page when this one is full.
     bool printLine(const QString& line) override;
     bool end() override;
+    QPagedPaintDevice* pages() override;
 
 protected:
     // Made on first use: a printer reaches the print system, which start-up should not wait for.

@@ -1,27 +1,12 @@
 #include "recordinglist.h"
 
+#include "platform/collation.h"
 #include "platform/files.h"
 #include "wavfilename.h"
-
-#include <QCollator>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace rating {
-
-// The order of a list box that keeps its items sorted: the user's collation, ignoring case and
-// reading digits one by one. Names that collate equal keep a fixed order between them.
-void sortInRatingOrder(QStringList& names)
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-        const int order = collator.compare(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
-}
 
 std::optional<QString> recordingCountProblem(qsizetype count)
 {
@@ -48,7 +33,7 @@ std::optional<RecordingList> listRecordings(const QString& workingFolder,
         return std::nullopt;
     }
 
-    sortInRatingOrder(list.names);
+    platform::sortLikeListBox(list.names);
     for (const QString& name : std::as_const(list.names)) {
         if (!IsValidWavFilename(name, wordLists, messages))
             return std::nullopt;

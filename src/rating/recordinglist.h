@@ -20,9 +20,6 @@ struct RecordingList
     QStringList names;
 };
 
-// Orders recording names as the rating grid shows them: the user's collation, ignoring case.
-void sortInRatingOrder(QStringList& names);
-
 // The message that refuses a folder of count recordings, if any.
 std::optional<QString> recordingCountProblem(qsizetype count);
 

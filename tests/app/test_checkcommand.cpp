@@ -27,6 +27,7 @@ class CheckCommandTest : public QObject
     fakes::RecordingPrinter m_printer;
     platform::SndfileWaveDecoder m_decoder;
     QTemporaryDir m_dir;
+    fakes::PreparedSaveFilePicker m_saveFilePicker;
     std::unique_ptr<app::ParlApp> m_parl;
 
     QAction* checkCommand()
@@ -41,7 +42,7 @@ private slots:
         m_modal.shownWindows.clear();
         m_parl = std::make_unique<app::ParlApp>(
             app::Services{m_messages, m_picker, m_help, m_clock, m_modal, m_sound, m_printer,
-                          m_decoder},
+                          m_decoder, m_saveFilePicker},
             app::Paths{QStringLiteral(PARL_WORDLISTS), m_dir.path()});
         QVERIFY(m_parl->start());
     }

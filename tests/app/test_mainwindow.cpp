@@ -26,11 +26,13 @@ class MainWindowTest : public QObject
         fakes::RecordingSound sound;
         fakes::RecordingPrinter printer;
         fakes::NoDecoder decoder;
+        fakes::PreparedSaveFilePicker saveFilePicker;
         std::unique_ptr<app::ParlApp> parl;
 
         Fixture(const QString& wordListFile, const QString& programFolder)
             : parl(std::make_unique<app::ParlApp>(
-                  app::Services{messages, picker, help, clock, modal, sound, printer, decoder},
+                  app::Services{messages, picker, help, clock, modal, sound, printer, decoder,
+                                saveFilePicker},
                   app::Paths{wordListFile, programFolder}))
         {
         }

@@ -1,6 +1,6 @@
 #include "app/samplecopy.h"
 #include "support/fakes.h"
-#include "support/permissionchecks.h"
+#include "support/permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +78,7 @@ protected:
     QString userData;
     QMap<QString, QByteArray> original;
     fakes::RecordingMessages messages;
-    std::optional<PermissionChecksApply> checks;
+    std::optional<permissions::PermissionChecksApply> checks;
 };
 
 TEST_F(SampleCopyTest, AWritableSampleFolderIsUsedInPlace)

@@ -28,6 +28,7 @@ struct Run
     fakes::RecordingHelpViewer help;
     fakes::FixedClock clock{QDate(2026, 3, 7)};
     fakes::ShowOnlyModal modal;
+    fakes::PreparedSaveFilePicker saveFilePicker;
     // Records every image played; whilePlaying lets a test look at an image as it is played.
     fakes::ActingSound sound;
     std::unique_ptr<platform::PdfPrinter> printer;
@@ -41,7 +42,8 @@ struct Run
     {
         picker.folder = folder;
         parl = std::make_unique<app::ParlApp>(
-            app::Services{messages, picker, help, clock, modal, sound, *printer, decoder},
+            app::Services{messages, picker, help, clock, modal, sound, *printer, decoder,
+                          saveFilePicker},
             app::Paths{wordListFile, programFolder, userDataFolder});
     }
 

@@ -1,5 +1,5 @@
 #include "e2e/parlrun.h"
-#include "support/permissionchecks.h"
+#include "support/permissions.h"
 #include "support/qtest_main.h"
 
 #include <QProcess>
@@ -147,7 +147,7 @@ private slots:
                             installed + QStringLiteral("/idinfo.txt")));
         const QStringList installedFiles = QDir(installed).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
-        PermissionChecksApply checks;
+        permissions::PermissionChecksApply checks;
         const QString userData = dir.filePath(QStringLiteral("home/.local/share/parl"));
         Run run(QString(), dir.filePath(QStringLiteral("p.pdf")),
                 dir.filePath(QStringLiteral("opt/parl")), QStringLiteral(PARL_WORDLISTS), userData);

@@ -1,13 +1,12 @@
 #include "e2e/parlrun.h"
 #include "platform/sdlsound.h"
 #include "support/fulldisk.h"
-#include "support/permissionchecks.h"
+#include "support/permissions.h"
 #include "support/qtest_main.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 using namespace e2e;
 using fulldisk::inChildWithFileSizeLimit;
 using fulldisk::liftFileSizeLimit;
+using permissions::PermissionChecksApply;
 using namespace Qt::StringLiterals;
 using Icon = platform::Messages::Icon;
 using rating::RateForm;

@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/modal.h"
 #include "platform/printer.h"
+#include "platform/savefilepicker.h"
 #include "platform/sound.h"
 #include "platform/statusline.h"
 #include "platform/wavedecoder.h"
@@ -186,6 +187,22 @@ public:
             whilePlaying();
     }
     std::function<void()> whilePlaying;
+};
+
+// Answers the save dialog with a prepared choice and notes what it offered.
+class PreparedSaveFilePicker : public platform::SaveFilePicker
+{
+public:
+    platform::SaveFileChoice pickSaveFile(QWidget*, const QString& title, const QString&,
+                                          const QStringList& filters) override
+    {
+        titles.append(title);
+        offered = filters;
+        return choice;
+    }
+    platform::SaveFileChoice choice;
+    QStringList titles;
+    QStringList offered;
 };
 
 } // namespace fakes

@@ -1,0 +1,178 @@
+#include "csvexport.h"
+
+#include "platform/files.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace panel {
+
+namespace {
+
+// A record of 50 rows is a few KiB; anything far larger is not one.
+constexpr qint64 kMaxRunRecordBytes = 1024 * 1024;
+
+const QString kRunsFolder = u".parl/runs/"_s;
+
+QString jsonText(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    return QString();
+}
+
+// The record's rows and the SHA-256 of its rating file, or nothing when any line is not JSON or
+// it has no closing line.
+std::optional<std::pair<QString, QHash<int, RunRow>>> readRunRecord(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxRunRecordBytes)
+        return std::nullopt;
+    const std::optional<QStringList> lines = platform::readTextLines(path);
+    if (!lines)
+        return std::nullopt;
+    QString sha256;
+    QHash<int, RunRow> rows;
+    for (const QString& line : *lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
+        if (!document.isObject())
+            return std::nullopt;
+        const QJsonObject object = document.object();
+        if (object.contains(u"rating_file_sha256"_s))
+            sha256 = object.value(u"rating_file_sha256"_s).toString().toLower();
+        else if (object.value(u"row"_s).isDouble())
+            rows.insert(object.value(u"row"_s).toInt(),
+                        {jsonText(object.value(u"file"_s)), jsonText(object.value(u"plays"_s)),
+                         jsonText(object.value(u"response_ms"_s)),
+                         jsonText(object.value(u"picked_at"_s))});
+    }
+    if (sha256.isEmpty())
+        return std::nullopt;
+    return std::pair{sha256, rows};
+}
+
+QString sha256Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString correctField(const QString& evaluation)
+{
+    if (evaluation == u"C"_s)
+        return u"1"_s;
+    return evaluation == u"I"_s ? u"0"_s : QString();
+}
+
+QByteArray csvLine(const QStringList& fields)
+{
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& field : fields)
+        quoted.append(csvField(field));
+    return quoted.join(u',').toUtf8() + "\r\n";
+}
+
+QString ageField(const identification::IDRecord& child)
+{
+    const std::optional<int> months = ageInMonths(child.dateOfBirth, child.dateOfTest);
+    return months ? QString::number(*months) : QString();
+}
+
+} // namespace
+
+QByteArray csvHeaderLine()
+{
+    return "child,date_of_birth,examiner,date_of_test,age_months,rater,date_of_scoring,percent,"
+           "folder,rating_file,row,file,word_number,target,response,correct,plays,response_ms,"
+           "picked_at\r\n";
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
+        !text.contains(u'\n'))
+        return text;
+    QString doubled = text;
+    doubled.replace(u"\""_s, u"\"\""_s);
+    return u'"' + doubled + u'"';
+}
+
+std::optional<int> ageInMonths(const QString& dateOfBirth, const QString& dateOfTest)
+{
+    const QDate birth = QDate::fromString(dateOfBirth.trimmed(), u"MM/dd/yyyy"_s);
+    const QDate test = QDate::fromString(dateOfTest.trimmed(), u"MM/dd/yyyy"_s);
+    if (!birth.isValid() || !test.isValid() || test < birth)
+        return std::nullopt;
+    // A month is complete on the day of the month of the birth, or on the month's last day when
+    // that day does not exist in it.
+    int months = (test.year() - birth.year()) * 12 + test.month() - birth.month();
+    if (test.day() < birth.day() && test.day() < test.daysInMonth())
+        --months;
+    return months;
+}
+
+RunRecords readRunRecords(const QString& folder)
+{
+    const QString runs = folder + kRunsFolder;
+    RunRecords records;
+    for (const QString& name : platform::listMatchingFiles(runs, u"*.jsonl"_s)) {
+        if (auto record = readRunRecord(runs + name))
+            records.insert(record->first, std::move(record->second));
+    }
+    return records;
+}
+
+QByteArray folderCsvRows(const FolderPanel& panel)
+{
+    const RunRecords records = readRunRecords(panel.folder);
+    const QString absoluteFolder = QDir::cleanPath(QDir(panel.folder).absolutePath());
+    QByteArray csv;
+    for (const PanelRater& rater : panel.raters) {
+        const results::RatingFileContent& rating = rater.rating;
+        const QHash<int, RunRow> run =
+            records.value(sha256Of(panel.folder + rater.fileName), QHash<int, RunRow>());
+        const QStringList common = {
+            rating.child.childsName, rating.child.dateOfBirth,        rating.child.examinersName,
+            rating.child.dateOfTest, ageField(rating.child),          rating.ratersName,
+            rating.dateOfScoring,    QString::number(rating.percent), absoluteFolder,
+            rater.fileName};
+        for (qsizetype i = 0; i < rating.rows.size(); ++i) {
+            const results::GridRow& row = rating.rows[i];
+            RunRow kept = run.value(int(i + 1));
+            // A record row of another recording is no record of this one.
+            if (!kept.file.isEmpty() && kept.file != row[0])
+                kept = RunRow();
+            csv += csvLine(common + QStringList{QString::number(i + 1), row[0], row[1],
+                                                results::targetWordOf(row[0]), row[2],
+                                                correctField(row[3]), kept.plays, kept.responseMs,
+                                                kept.pickedAt});
+        }
+    }
+    return csv;
+}
+
+QByteArray folderCsv(const FolderPanel& panel, CsvFlavour flavour)
+{
+    const QByteArray bom = flavour == CsvFlavour::Excel ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    return bom + csvHeaderLine() + folderCsvRows(panel);
+}
+
+} // namespace panel

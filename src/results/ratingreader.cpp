@@ -1,0 +1,244 @@
+#include "ratingreader.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace results {
+
+namespace {
+
+// The labels of lines 1 to 8; the writer pads them with blanks to column 20, which is not
+// required here, since files edited by hand lose them.
+const std::array<QString, 8> kLabels = {
+    u"# Child's Name:"_s, u"# Date of Birth:"_s,   u"# Examiner's Name:"_s, u"# Date of Test:"_s,
+    u"# Rater's Name:"_s, u"# Date of Scoring:"_s, u"* Intelligibility:"_s, u"Directory:"_s,
+};
+constexpr qsizetype kPercentLine = 6;
+constexpr qsizetype kFolderLine = 7;
+constexpr qsizetype kFirstRowLine = 10;
+
+constexpr qsizetype kFileWidth = 21;
+constexpr qsizetype kResponseWidth = 10;
+
+const QString kColumnsLine = u"File               Word Rating    Evaluation"_s;
+
+class Refusal
+{
+public:
+    Refusal(qsizetype index, QString expected) : m_line(index + 1), m_expected(std::move(expected))
+    {
+    }
+    RatingReadResult result(bool fileEnded) const
+    {
+        QString text = u"line "_s + QString::number(m_line) + u": expected "_s + m_expected;
+        if (fileEnded)
+            text += u", but the file ends before it"_s;
+        return {std::nullopt, text};
+    }
+
+private:
+    qsizetype m_line;
+    QString m_expected;
+};
+
+RatingReadResult refused(const QString& reason)
+{
+    return {std::nullopt, reason};
+}
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+std::optional<QString> labelledValue(const QString& line, const QString& label)
+{
+    if (!line.startsWith(label))
+        return std::nullopt;
+    return line.mid(label.size()).trimmed();
+}
+
+// The whole number before "%", 0 to 100.
+std::optional<int> percentOf(const QString& value)
+{
+    static const QRegularExpression shape(u"^(\\d{1,3})%$"_s);
+    const QRegularExpressionMatch match = shape.match(value);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int percent = match.captured(1).toInt();
+    return percent <= 100 ? std::optional<int>(percent) : std::nullopt;
+}
+
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+// A recording's name holds exactly two "_"; its word number stands between them.
+std::optional<QString> wordNumberOf(QStringView fileName)
+{
+    if (fileName.count(u'_') != 2)
+        return std::nullopt;
+    return fileName.toString().section(u'_', 1, 1);
+}
+
+// Where the word number begins after a file name that ends at end: the name is padded to its
+// column, or written whole and followed by one blank.
+std::optional<qsizetype> wordColumn(const QString& line, qsizetype end)
+{
+    if (end <= kFileWidth) {
+        if (line.size() < kFileWidth || !isBlank(QStringView(line).mid(end, kFileWidth - end)))
+            return std::nullopt;
+        return kFileWidth;
+    }
+    if (end >= line.size() || line[end] != u' ')
+        return std::nullopt;
+    return end + 1;
+}
+
+enum class Rest
+{
+    Parsed,
+    NoFileName,
+    BadRating
+};
+
+// What follows the word number: its blank, the response padded to its column or written whole
+// and followed by one blank, and the evaluation; blanks alone for a row not rated.
+Rest parseRating(QStringView tail, GridRow& row)
+{
+    if (isBlank(tail))
+        return Rest::Parsed;
+    if (!tail.startsWith(u' ') || tail.size() < 2)
+        return Rest::BadRating;
+    const QChar evaluation = tail.back();
+    if (evaluation != u'C' && evaluation != u'I')
+        return Rest::BadRating;
+    QStringView response = tail.mid(1).chopped(1);
+    if (response.size() == kResponseWidth) {
+        while (response.endsWith(u' '))
+            response.chop(1);
+    } else if (response.size() > kResponseWidth + 1 && response.endsWith(u' ') &&
+               !response.chopped(1).endsWith(u' ')) {
+        response.chop(1);
+    } else {
+        return Rest::BadRating;
+    }
+    row[2] = response.toString();
+    row[3] = QString(evaluation);
+    return Rest::Parsed;
+}
+
+// A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
+// layout around it confirms is the one the writer wrote.
+Rest parseRowLine(const QString& line, GridRow& row)
+{
+    Rest outcome = Rest::NoFileName;
+    for (qsizetype dot = line.indexOf(u".wav"_s, 0, Qt::CaseInsensitive); dot >= 0;
+         dot = line.indexOf(u".wav"_s, dot + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = dot + 4;
+        const std::optional<QString> word = wordNumberOf(QStringView(line).left(end));
+        const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
+        if (!column || !QStringView(line).mid(*column).startsWith(*word))
+            continue;
+        row = {line.left(end), *word, QString(), QString()};
+        outcome = parseRating(QStringView(line).mid(*column + word->size()), row);
+        if (outcome == Rest::Parsed)
+            return outcome;
+    }
+    return outcome;
+}
+
+} // namespace
+
+RatingReadResult parseRatingLines(const QStringList& lines)
+{
+    std::array<QString, 8> values;
+    for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
+        const std::optional<QString> value =
+            i < lines.size() ? labelledValue(lines[i], kLabels[i]) : std::nullopt;
+        if (!value)
+            return Refusal(i, quoted(kLabels[i]) + u" and its value"_s).result(i >= lines.size());
+        values[i] = *value;
+    }
+    const std::optional<int> percent = percentOf(values[kPercentLine]);
+    if (!percent)
+        return Refusal(kPercentLine, u"a percentage from 0% to 100%"_s).result(false);
+    if (lines.size() <= 8 || lines[8].trimmed() != kColumnsLine)
+        return Refusal(8, quoted(kColumnsLine)).result(lines.size() <= 8);
+    if (lines.size() <= 9 || lines[9].trimmed() != QString(44, u'-'))
+        return Refusal(9, u"a line of 44 \"-\""_s).result(lines.size() <= 9);
+
+    RatingFileContent content{{values[0], values[1], values[2], values[3]},
+                              values[4],
+                              values[5],
+                              *percent,
+                              values[kFolderLine],
+                              {}};
+    content.rows.reserve(kRatingRowCount);
+    for (qsizetype i = kFirstRowLine; i < kFirstRowLine + kRatingRowCount; ++i) {
+        const QString rowText = u"row "_s + QString::number(i - kFirstRowLine + 1) + u" of 50"_s;
+        if (i >= lines.size())
+            return Refusal(i, rowText).result(true);
+        GridRow row;
+        switch (parseRowLine(lines[i], row)) {
+        case Rest::Parsed:
+            break;
+        case Rest::NoFileName:
+            return Refusal(i, rowText + u": a recording's file name (\".wav\") padded to 21 "
+                                        u"characters, then its word number"_s)
+                .result(false);
+        case Rest::BadRating:
+            return Refusal(i, rowText + u": the response padded to 10 characters, then \"C\" or "
+                                        u"\"I\", or blanks alone for a row not rated"_s)
+                .result(false);
+        }
+        content.rows.append(std::move(row));
+    }
+    for (qsizetype i = kFirstRowLine + kRatingRowCount; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().isEmpty())
+            return Refusal(i, u"the end of the file after 50 rows"_s).result(false);
+    }
+
+    const auto correct = std::count_if(content.rows.cbegin(), content.rows.cend(),
+                                       [](const GridRow& row) { return row[3] == u"C"_s; });
+    if (content.percent != 2 * correct) {
+        return Refusal(kPercentLine, QString::number(2 * correct) + u"%, twice the "_s +
+                                         QString::number(correct) + u" rows marked \"C\", not "_s +
+                                         values[kPercentLine])
+            .result(false);
+    }
+    return {std::move(content), QString()};
+}
+
+RatingReadResult readRatingFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return refused(u"not a regular file"_s);
+    if (info.size() > kMaxRatingFileBytes)
+        return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
+                       u" KiB, far more than a rating file holds"_s);
+    const std::optional<QStringList> lines = platform::readTextLines(path);
+    if (!lines)
+        return refused(u"the file cannot be opened"_s);
+    return parseRatingLines(*lines);
+}
+
+QString targetWordOf(const QString& fileName)
+{
+    const qsizetype first = fileName.indexOf(u'_');
+    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
+    const qsizetype dot = fileName.indexOf(u'.');
+    if (second < 0 || dot < second)
+        return QString();
+    return fileName.mid(second + 1, dot - second - 1);
+}
+
+} // namespace results
