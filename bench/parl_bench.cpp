@@ -4,6 +4,7 @@
 // driver unless SDL_AUDIODRIVER names another. Every figure is the median of repeated runs.
 
 #include "measures.h"
+#include "panel.h"
 #include "platform/sdlsound.h"
 #include "recordings.h"
 #include "session.h"
@@ -304,6 +305,10 @@ int main(int argc, char** argv)
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
         rows.push_back(row);
+    const std::optional<Row> panel = bench::panelRow();
+    if (!panel)
+        fail("the panel of a folder of rating files could not be measured");
+    rows.push_back(*panel);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());
