@@ -154,7 +154,7 @@ SaveError SafeSave::open()
     // Unbuffered, so a short write (a full disk) is seen here: a buffered flush misses it and
     // the commit would put a cut-short file in place of the old one.
     return m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ? SaveError::None
-                                                                     : SaveError::Create;
+                                                                       : SaveError::Create;
 }
 
 SaveError SafeSave::write(QByteArrayView bytes)
