@@ -5,6 +5,7 @@
 
 #include "firstday.h"
 #include "measures.h"
+#include "panel.h"
 #include "platform/sdlsound.h"
 #include "recordingcheck.h"
 #include "recordings.h"
@@ -321,6 +322,10 @@ int main(int argc, char** argv)
         rows.push_back(row);
     for (Row& row : bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)))
         rows.push_back(row);
+    const std::optional<Row> panel = bench::panelRow();
+    if (!panel)
+        fail("the panel of a folder of rating files could not be measured");
+    rows.push_back(*panel);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 
 #include <QHash>
-#include <QMap>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -13,47 +12,59 @@ namespace panel {
 
 namespace {
 
-// Each rating's row for each file name of the first rating, so raters are compared recording
-// by recording even if their rows came in another order.
+// Each rating's row of each recording of the first rating, so raters are compared recording by
+// recording even if their rows came in another order. Rows in the first rating's order, the
+// usual case, are taken by position without looking names up.
 class AlignedRows
 {
 public:
     explicit AlignedRows(const QList<results::RatingFileContent>& ratings) : m_ratings(ratings)
     {
-        for (const results::RatingFileContent& rating : ratings) {
-            QHash<QString, qsizetype>& index = m_indexes.emplace_back();
-            for (qsizetype i = 0; i < rating.rows.size(); ++i)
-                index.insert(rating.rows[i][0], i);
-        }
+        for (const results::RatingFileContent& rating : ratings)
+            m_indexes.push_back(sameOrder(rating) ? QHash<QString, qsizetype>() : indexOf(rating));
     }
 
-    QStringList files() const
-    {
-        QStringList files;
-        if (!m_ratings.isEmpty()) {
-            for (const results::GridRow& row : m_ratings[0].rows)
-                files.append(row[0]);
-        }
-        return files;
-    }
+    qsizetype recordingCount() const { return m_ratings.isEmpty() ? 0 : m_ratings[0].rows.size(); }
+    qsizetype raterCount() const { return m_ratings.size(); }
 
-    // Every rater's row of the file.
-    QList<results::GridRow> rowsOf(const QString& file) const
+    const results::GridRow& row(qsizetype rater, qsizetype recording) const
     {
-        QList<results::GridRow> rows;
-        for (qsizetype r = 0; r < m_ratings.size(); ++r)
-            rows.append(m_ratings[r].rows.value(m_indexes[r].value(file, -1)));
-        return rows;
+        const QList<results::GridRow>& rows = m_ratings[rater].rows;
+        if (m_indexes[rater].isEmpty())
+            return rows[recording];
+        static const results::GridRow kNone;
+        const qsizetype i = m_indexes[rater].value(m_ratings[0].rows[recording][0], -1);
+        return i < 0 ? kNone : rows[i];
     }
 
 private:
+    bool sameOrder(const results::RatingFileContent& rating) const
+    {
+        const QList<results::GridRow>& first = m_ratings[0].rows;
+        if (rating.rows.size() != first.size())
+            return false;
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            if (rating.rows[i][0] != first[i][0])
+                return false;
+        }
+        return true;
+    }
+
+    static QHash<QString, qsizetype> indexOf(const results::RatingFileContent& rating)
+    {
+        QHash<QString, qsizetype> index;
+        for (qsizetype i = 0; i < rating.rows.size(); ++i)
+            index.insert(rating.rows[i][0], i);
+        return index;
+    }
+
     const QList<results::RatingFileContent>& m_ratings;
     std::vector<QHash<QString, qsizetype>> m_indexes;
 };
 
 bool isCorrect(const results::GridRow& row)
 {
-    return row[3] == u"C"_s;
+    return row[3].size() == 1 && row[3][0] == u'C';
 }
 
 // Picks compare as the evaluation compares them, ignoring case; a row not rated picked nothing.
@@ -62,11 +73,22 @@ QString pickedWord(const results::GridRow& row)
     return row[3].isEmpty() ? QString() : row[2].toLower();
 }
 
-QMap<QString, int> pickCounts(const QList<results::GridRow>& rows)
+// How many times each word stands in words, most first, then in the words' order. A panel
+// picks few distinct words for a recording, so a look along the few found so far is enough.
+QList<std::pair<QString, int>> wordCounts(const QStringList& words)
 {
-    QMap<QString, int> counts;
-    for (const results::GridRow& row : rows)
-        ++counts[pickedWord(row)];
+    QList<std::pair<QString, int>> counts;
+    for (const QString& word : words) {
+        const auto found = std::find_if(counts.begin(), counts.end(),
+                                        [&word](const auto& count) { return count.first == word; });
+        if (found == counts.end())
+            counts.append({word, 1});
+        else
+            ++found->second;
+    }
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
     return counts;
 }
 
@@ -124,11 +146,18 @@ PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings)
     const AlignedRows aligned(ratings);
     CountTable correctness;
     CountTable picks;
-    for (const QString& file : aligned.files()) {
-        const QList<results::GridRow> rows = aligned.rowsOf(file);
-        const int correct = int(std::count_if(rows.cbegin(), rows.cend(), isCorrect));
-        correctness.append({correct, int(rows.size()) - correct});
-        picks.append(pickCounts(rows).values());
+    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
+        int correct = 0;
+        QStringList words;
+        words.reserve(aligned.raterCount());
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
+            correct += isCorrect(aligned.row(r, i));
+            words.append(pickedWord(aligned.row(r, i)));
+        }
+        correctness.append({correct, int(aligned.raterCount()) - correct});
+        QList<int>& counts = picks.emplace_back();
+        for (const auto& [word, count] : wordCounts(words))
+            counts.append(count);
     }
     return {spread(percents), gwetAC1(correctness), fleissKappa(correctness),
             observedAgreement(padded(picks)), flaggedRaters(percents, results::kRatingRowCount)};
@@ -138,20 +167,18 @@ QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileConten
 {
     const AlignedRows aligned(ratings);
     QList<RecordingSummary> summaries;
-    for (const QString& file : aligned.files()) {
-        const QList<results::GridRow> rows = aligned.rowsOf(file);
-        RecordingSummary summary{file, rows[0][1], results::targetWordOf(file), 0, {}};
-        QMap<QString, int> wrongPicks;
-        for (const results::GridRow& row : rows) {
+    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
+        const results::GridRow& first = aligned.row(0, i);
+        RecordingSummary summary{first[0], first[1], results::targetWordOf(first[0]), 0, {}};
+        QStringList wrongPicks;
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
+            const results::GridRow& row = aligned.row(r, i);
             if (isCorrect(row))
                 ++summary.correct;
             else if (!row[3].isEmpty())
-                ++wrongPicks[pickedWord(row)];
+                wrongPicks.append(pickedWord(row));
         }
-        for (auto it = wrongPicks.cbegin(); it != wrongPicks.cend(); ++it)
-            summary.confusions.append({it.key(), it.value()});
-        std::stable_sort(summary.confusions.begin(), summary.confusions.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        summary.confusions = wordCounts(wrongPicks);
         summaries.append(std::move(summary));
     }
     return summaries;

@@ -170,7 +170,9 @@ QWidget* PanelForm::tables()
     QTableWidget* ratersTable = textTable(raterColumns(), raters, u"RatersTable"_s);
     // A flagged rater in the colour of the chart's flagged point.
     for (int r = 0; r < m_panel.raters.size(); ++r) {
-        for (int c = 0; m_panel.raters[r].flagged && c < ratersTable->columnCount(); ++c)
+        if (!m_panel.raters[r].flagged)
+            continue;
+        for (int c = 0; c < ratersTable->columnCount(); ++c)
             ratersTable->item(r, c)->setForeground(flaggedColour());
     }
     tabs->addTab(ratersTable, u"Raters"_s);

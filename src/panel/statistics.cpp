@@ -17,13 +17,14 @@ int raterCount(const CountTable& counts)
     return counts.isEmpty() ? 0 : std::accumulate(counts[0].cbegin(), counts[0].cend(), 0);
 }
 
-bool isRectangular(const CountTable& counts)
+// At least two raters, the same number on every subject, the same categories on every row.
+bool isCountTable(const CountTable& counts)
 {
     const int raters = raterCount(counts);
-    return std::all_of(counts.cbegin(), counts.cend(), [&](const QList<int>& row) {
-        return row.size() == counts[0].size() &&
-               std::accumulate(row.cbegin(), row.cend(), 0) == raters;
-    });
+    return raters >= 2 && std::all_of(counts.cbegin(), counts.cend(), [&](const QList<int>& row) {
+               return row.size() == counts[0].size() &&
+                      std::accumulate(row.cbegin(), row.cend(), 0) == raters;
+           });
 }
 
 // The share of all ratings that fell in each category.
@@ -40,14 +41,11 @@ QList<double> categoryShares(const CountTable& counts)
     return shares;
 }
 
-std::optional<Agreement> beyondChance(const CountTable& counts, double chance)
+Agreement beyondChance(double observed, double chance)
 {
-    const std::optional<double> observed = observedAgreement(counts);
-    if (!observed)
-        return std::nullopt;
-    Agreement agreement{*observed, chance, std::nullopt};
+    Agreement agreement{observed, chance, std::nullopt};
     if (1.0 - chance > kNoVariation)
-        agreement.coefficient = (*observed - chance) / (1.0 - chance);
+        agreement.coefficient = (observed - chance) / (1.0 - chance);
     return agreement;
 }
 
@@ -82,9 +80,9 @@ double tQuantile975(int df)
 
 std::optional<double> observedAgreement(const CountTable& counts)
 {
-    const int raters = raterCount(counts);
-    if (raters < 2 || !isRectangular(counts))
+    if (!isCountTable(counts))
         return std::nullopt;
+    const int raters = raterCount(counts);
     double sum = 0;
     for (const QList<int>& row : counts) {
         int pairs = 0;
@@ -97,22 +95,24 @@ std::optional<double> observedAgreement(const CountTable& counts)
 
 std::optional<Agreement> fleissKappa(const CountTable& counts)
 {
-    if (!observedAgreement(counts))
+    const std::optional<double> observed = observedAgreement(counts);
+    if (!observed)
         return std::nullopt;
     double chance = 0;
     for (const double p : categoryShares(counts))
         chance += p * p;
-    return beyondChance(counts, chance);
+    return beyondChance(*observed, chance);
 }
 
 std::optional<Agreement> gwetAC1(const CountTable& counts)
 {
-    if (!observedAgreement(counts) || counts[0].size() < 2)
+    const std::optional<double> observed = observedAgreement(counts);
+    if (!observed || counts[0].size() < 2)
         return std::nullopt;
     double chance = 0;
     for (const double p : categoryShares(counts))
         chance += p * (1.0 - p);
-    return beyondChance(counts, chance / double(counts[0].size() - 1));
+    return beyondChance(*observed, chance / double(counts[0].size() - 1));
 }
 
 double flagThreshold(double meanPercent, int itemCount)

@@ -106,4 +106,38 @@ std::optional<QStringList> readTextLines(const QString& path)
     return lines;
 }
 
+QString decodeText(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    // A sequence cut off by the end is held back, not an error: a last ASCII byte shows it.
+    const QString end = utf8.decode(QByteArrayView("\n"));
+    return utf8.hasError() ? decodeCp1252(bytes.toByteArray()) : text;
+}
+
+QList<QStringView> lineViews(const QString& text)
+{
+    QList<QStringView> lines;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        QStringView line = QStringView(text).mid(start, end - start);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines.append(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+QStringList textLines(QByteArrayView bytes)
+{
+    const QString text = decodeText(bytes);
+    QStringList lines;
+    for (const QStringView line : lineViews(text))
+        lines.append(line.toString());
+    return lines;
+}
+
 } // namespace platform

@@ -40,6 +40,13 @@ private:
 // The lines of a text file as TextLineReader reads them. Empty when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString& path);
 
+// A small text already in memory, decoded and split into lines as TextLineReader reads a file:
+// for readers of many small files, where one read per file is much faster than a read per line.
+QString decodeText(QByteArrayView bytes);
+// The lines of a decoded text, without their line ends, as views into it.
+QList<QStringView> lineViews(const QString& text);
+QStringList textLines(QByteArrayView bytes);
+
 enum class SaveError
 {
     None,

@@ -2,8 +2,8 @@
 
 #include "platform/files.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -57,21 +57,25 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-std::optional<QString> labelledValue(const QString& line, const QString& label)
+std::optional<QString> labelledValue(QStringView line, const QString& label)
 {
     if (!line.startsWith(label))
         return std::nullopt;
-    return line.mid(label.size()).trimmed();
+    return line.mid(label.size()).trimmed().toString();
 }
 
-// The whole number before "%", 0 to 100.
+// The whole number of one to three digits before "%", 0 to 100.
 std::optional<int> percentOf(const QString& value)
 {
-    static const QRegularExpression shape(u"^(\\d{1,3})%$"_s);
-    const QRegularExpressionMatch match = shape.match(value);
-    if (!match.hasMatch())
+    const QStringView digits = QStringView(value).chopped(value.endsWith(u'%') ? 1 : 0);
+    if (!value.endsWith(u'%') || digits.isEmpty() || digits.size() > 3)
         return std::nullopt;
-    const int percent = match.captured(1).toInt();
+    int percent = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        percent = percent * 10 + (c.unicode() - u'0');
+    }
     return percent <= 100 ? std::optional<int>(percent) : std::nullopt;
 }
 
@@ -81,19 +85,21 @@ bool isBlank(QStringView text)
 }
 
 // A recording's name holds exactly two "_"; its word number stands between them.
-std::optional<QString> wordNumberOf(QStringView fileName)
+std::optional<QStringView> wordNumberOf(QStringView fileName)
 {
-    if (fileName.count(u'_') != 2)
+    const qsizetype first = fileName.indexOf(u'_');
+    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
+    if (second < 0 || fileName.indexOf(u'_', second + 1) >= 0)
         return std::nullopt;
-    return fileName.toString().section(u'_', 1, 1);
+    return fileName.mid(first + 1, second - first - 1);
 }
 
 // Where the word number begins after a file name that ends at end: the name is padded to its
 // column, or written whole and followed by one blank.
-std::optional<qsizetype> wordColumn(const QString& line, qsizetype end)
+std::optional<qsizetype> wordColumn(QStringView line, qsizetype end)
 {
     if (end <= kFileWidth) {
-        if (line.size() < kFileWidth || !isBlank(QStringView(line).mid(end, kFileWidth - end)))
+        if (line.size() < kFileWidth || !isBlank(line.mid(end, kFileWidth - end)))
             return std::nullopt;
         return kFileWidth;
     }
@@ -131,33 +137,32 @@ Rest parseRating(QStringView tail, GridRow& row)
         return Rest::BadRating;
     }
     row[2] = response.toString();
-    row[3] = QString(evaluation);
+    row[3] = evaluation == u'C' ? u"C"_s : u"I"_s;
     return Rest::Parsed;
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
 // layout around it confirms is the one the writer wrote.
-Rest parseRowLine(const QString& line, GridRow& row)
+Rest parseRowLine(QStringView line, GridRow& row)
 {
     Rest outcome = Rest::NoFileName;
-    for (qsizetype dot = line.indexOf(u".wav"_s, 0, Qt::CaseInsensitive); dot >= 0;
-         dot = line.indexOf(u".wav"_s, dot + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = dot + 4;
-        const std::optional<QString> word = wordNumberOf(QStringView(line).left(end));
-        const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
-        if (!column || !QStringView(line).mid(*column).startsWith(*word))
+    for (qsizetype dot = line.indexOf(u'.'); dot >= 0; dot = line.indexOf(u'.', dot + 1)) {
+        if (line.mid(dot, 4).compare(u".wav", Qt::CaseInsensitive) != 0)
             continue;
-        row = {line.left(end), *word, QString(), QString()};
-        outcome = parseRating(QStringView(line).mid(*column + word->size()), row);
+        const qsizetype end = dot + 4;
+        const std::optional<QStringView> word = wordNumberOf(line.left(end));
+        const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
+        if (!column || !line.mid(*column).startsWith(*word))
+            continue;
+        row = {line.left(end).toString(), word->toString(), QString(), QString()};
+        outcome = parseRating(line.mid(*column + word->size()), row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
     return outcome;
 }
 
-} // namespace
-
-RatingReadResult parseRatingLines(const QStringList& lines)
+RatingReadResult parseLineViews(const QList<QStringView>& lines)
 {
     std::array<QString, 8> values;
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
@@ -183,20 +188,22 @@ RatingReadResult parseRatingLines(const QStringList& lines)
                               {}};
     content.rows.reserve(kRatingRowCount);
     for (qsizetype i = kFirstRowLine; i < kFirstRowLine + kRatingRowCount; ++i) {
-        const QString rowText = u"row "_s + QString::number(i - kFirstRowLine + 1) + u" of 50"_s;
+        const auto rowText = [i] {
+            return u"row "_s + QString::number(i - kFirstRowLine + 1) + u" of 50"_s;
+        };
         if (i >= lines.size())
-            return Refusal(i, rowText).result(true);
+            return Refusal(i, rowText()).result(true);
         GridRow row;
         switch (parseRowLine(lines[i], row)) {
         case Rest::Parsed:
             break;
         case Rest::NoFileName:
-            return Refusal(i, rowText + u": a recording's file name (\".wav\") padded to 21 "
-                                        u"characters, then its word number"_s)
+            return Refusal(i, rowText() + u": a recording's file name (\".wav\") padded to 21 "
+                                          u"characters, then its word number"_s)
                 .result(false);
         case Rest::BadRating:
-            return Refusal(i, rowText + u": the response padded to 10 characters, then \"C\" or "
-                                        u"\"I\", or blanks alone for a row not rated"_s)
+            return Refusal(i, rowText() + u": the response padded to 10 characters, then \"C\" or "
+                                          u"\"I\", or blanks alone for a row not rated"_s)
                 .result(false);
         }
         content.rows.append(std::move(row));
@@ -217,18 +224,32 @@ RatingReadResult parseRatingLines(const QStringList& lines)
     return {std::move(content), QString()};
 }
 
+} // namespace
+
+RatingReadResult parseRatingLines(const QStringList& lines)
+{
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    for (const QString& line : lines)
+        views.append(line);
+    return parseLineViews(views);
+}
+
 RatingReadResult readRatingFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!QFileInfo(path).isFile())
         return refused(u"not a regular file"_s);
-    if (info.size() > kMaxRatingFileBytes)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(u"the file cannot be opened"_s);
+    // Read whole in one piece, a byte beyond the limit at most, so a file that grows while it
+    // is read is still refused, never held whole.
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxRatingFileBytes) + 1);
+    if (bytes.size() > kMaxRatingFileBytes)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
-    const std::optional<QStringList> lines = platform::readTextLines(path);
-    if (!lines)
-        return refused(u"the file cannot be opened"_s);
-    return parseRatingLines(*lines);
+    const QString text = platform::decodeText(bytes);
+    return parseLineViews(platform::lineViews(text));
 }
 
 QString targetWordOf(const QString& fileName)

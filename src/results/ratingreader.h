@@ -41,7 +41,8 @@ inline constexpr qint64 kMaxRatingFileBytes = 256 * 1024;
 // Reads the lines of a rating file as the writer made them; refuses anything else.
 RatingReadResult parseRatingLines(const QStringList& lines);
 
-// Reads a regular file of at most kMaxRatingFileBytes, UTF-8 or Windows-1252, CR LF or LF.
+// Reads a regular file of at most kMaxRatingFileBytes, UTF-8 or Windows-1252, CR LF or LF, as
+// the program's text file reader reads it.
 RatingReadResult readRatingFile(const QString& path);
 
 // The target word of a recording's file name: between its second "_" and its first ".".

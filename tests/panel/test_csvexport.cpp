@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,29 @@ TEST_F(PanelCsv, TheExcelFlavourStartsWithAByteOrderMark)
     const QByteArray excel = panel::folderCsv(summary, panel::CsvFlavour::Excel);
     EXPECT_FALSE(plain.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(excel, "\xEF\xBB\xBF" + plain);
+}
+
+// Another program's CSV reader sees the same table: 19 fields on every line and the quoted
+// child's name whole.
+TEST_F(PanelCsv, PythonsCsvModuleReadsItBack)
+{
+    const QString path = folder() + u"panel.csv"_s;
+    ASSERT_EQ(platform::saveBytes(path, panel::folderCsv(panel::summariseFolder(folder()),
+                                                         panel::CsvFlavour::Plain)),
+              platform::SaveError::None);
+    QProcess python;
+    python.start(u"python3"_s,
+                 {u"-c"_s,
+                  u"import csv, sys\n"
+                  u"rows = list(csv.reader(open(sys.argv[1], newline='', "
+                  u"encoding='utf-8')))\n"
+                  u"print(len(rows), {len(r) for r in rows}, rows[1][0], rows[250][14])"_s,
+                  path});
+    if (!python.waitForStarted())
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(python.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+              u"251 {19} Lee, Ann \"Annie\" snake"_s);
 }
 
 TEST(PanelCsvRows, ARowNotRatedHasNeitherResponseNorCorrect)

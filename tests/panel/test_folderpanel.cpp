@@ -1,4 +1,5 @@
 #include "panel/folderpanel.h"
+#include "panel/paneltext.h"
 #include "panelfolder.h"
 
 #include <QTemporaryDir>
@@ -7,6 +8,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QStringList shownValues(const panel::PanelFigures& figures)
+{
+    QStringList values;
+    for (const panel::FigureLine& line : panel::figureLines(figures))
+        values.append(line.value);
+    return values;
+}
 
 class FolderPanel : public testing::Test
 {
@@ -106,6 +115,8 @@ TEST(FolderPanelOfFew, OneRaterOrNoneLeavesTheFiguresThatNeedTwoEmpty)
     EXPECT_TRUE(none.raters.isEmpty());
     EXPECT_EQ(none.figures.spread.count, 0);
     EXPECT_FALSE(none.figures.kappa);
+    EXPECT_EQ(shownValues(none.figures), (QStringList{u"0"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s,
+                                                      u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
 
     ASSERT_TRUE(testdata::writeRating(folder, u"Solo"_s, testdata::pickedGrid({})));
     const panel::FolderPanel one = panel::summariseFolder(folder);
@@ -116,6 +127,9 @@ TEST(FolderPanelOfFew, OneRaterOrNoneLeavesTheFiguresThatNeedTwoEmpty)
     EXPECT_FALSE(one.figures.kappa);
     EXPECT_FALSE(one.figures.wordAgreement);
     EXPECT_EQ(one.figures.flags, QList<bool>{false});
+    EXPECT_EQ(shownValues(one.figures),
+              (QStringList{u"1"_s, u"100.0"_s, u"-"_s, u"100.0 to 100.0"_s, u"-"_s, u"-"_s, u"-"_s,
+                           u"-"_s, u"-"_s, u"-"_s}));
 }
 
 } // namespace

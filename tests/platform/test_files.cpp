@@ -69,10 +69,13 @@ TEST_F(FilesTest, ReadsUtf8OrWindows1252WithEitherLineEnd)
          "\xef\xbb\xbf"
          "a\r\n",
          {QStringLiteral("a")}},
+        {"a lone byte order mark", "\xef\xbb\xbf", {}},
     };
     for (const ReadCase& c : cases) {
         writeFile(at("t.txt"), c.bytes);
         EXPECT_EQ(platform::readTextLines(at("t.txt")), c.lines) << c.name;
+        // Text already in memory reads the same.
+        EXPECT_EQ(platform::textLines(c.bytes), c.lines) << c.name;
     }
     EXPECT_FALSE(platform::readTextLines(at("none.txt")).has_value());
 }
