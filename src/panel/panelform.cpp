@@ -1,6 +1,7 @@
 #include "panelform.h"
 
 #include "csvexport.h"
+#include "exportsave.h"
 #include "panelchart.h"
 #include "panelreport.h"
 #include "paneltext.h"
@@ -25,9 +26,6 @@ namespace panel {
 
 namespace {
 
-const QString kCsvFilter = u"CSV (*.csv)"_s;
-const QString kExcelCsvFilter = u"CSV for Excel (*.csv)"_s;
-
 QLabel* plainLabel(const QString& text, QWidget* parent, const QString& objectName = QString())
 {
     auto* label = new QLabel(text, parent);
@@ -50,11 +48,6 @@ QString suggestedPath(const QString& folder, const QString& suffix)
 {
     const QString name = QFileInfo(QDir::cleanPath(folder)).fileName();
     return QDir::homePath() + u'/' + (name.isEmpty() ? u"panel"_s : name + u" panel"_s) + suffix;
-}
-
-QString withSuffix(const QString& path, const QString& suffix)
-{
-    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
 }
 
 } // namespace
@@ -229,19 +222,18 @@ void PanelForm::saveAsPdf()
     if (choice.path.isEmpty())
         return;
     const QByteArray pdf = panelReportPdf(m_panel);
-    reportSave(pdf.isEmpty() ? platform::SaveError::Write : platform::saveBytes(choice.path, pdf),
+    reportSave(m_services.messages,
+               pdf.isEmpty() ? platform::SaveError::Write : platform::saveBytes(choice.path, pdf),
                u"The panel summary has been saved to file: "_s, choice.path);
 }
 
 void PanelForm::exportCsv()
 {
-    const platform::SaveFileChoice choice =
-        chooseFile(u"Export CSV"_s, u".csv"_s, {kCsvFilter, kExcelCsvFilter});
+    const platform::SaveFileChoice choice = chooseFile(u"Export CSV"_s, u".csv"_s, csvFilters());
     if (choice.path.isEmpty())
         return;
-    const CsvFlavour flavour =
-        choice.filter == kExcelCsvFilter ? CsvFlavour::Excel : CsvFlavour::Plain;
-    reportSave(platform::saveBytes(choice.path, folderCsv(m_panel, flavour)),
+    reportSave(m_services.messages,
+               platform::saveBytes(choice.path, folderCsv(m_panel, csvFlavourOf(choice.filter))),
                u"The panel has been exported to file: "_s, choice.path);
 }
 
@@ -253,23 +245,6 @@ platform::SaveFileChoice PanelForm::chooseFile(const QString& title, const QStri
     if (!choice.path.isEmpty())
         choice.path = withSuffix(choice.path, suffix);
     return choice;
-}
-
-void PanelForm::reportSave(platform::SaveError error, const QString& savedText, const QString& path)
-{
-    switch (error) {
-    case platform::SaveError::None:
-        m_services.messages.show(savedText + u"\r\n"_s + path, platform::Messages::Icon::None);
-        return;
-    case platform::SaveError::Create:
-        m_services.messages.show(u"Can't create file: \r\n"_s + path,
-                                 platform::Messages::Icon::Critical);
-        return;
-    case platform::SaveError::Write:
-        break;
-    }
-    m_services.messages.show(u"Can't write to file: \r\n"_s + path,
-                             platform::Messages::Icon::Critical);
 }
 
 } // namespace panel

@@ -57,7 +57,6 @@ private:
     // A save dialog offering filters; the chosen path ends in suffix. Empty when cancelled.
     platform::SaveFileChoice chooseFile(const QString& title, const QString& suffix,
                                         const QStringList& filters);
-    void reportSave(platform::SaveError error, const QString& savedText, const QString& path);
 
     FolderPanel m_panel;
     PanelServices m_services;

@@ -1,5 +1,6 @@
 #include "studyform.h"
 
+#include "panel/exportsave.h"
 #include "panel/panelform.h"
 
 #include <QApplication>
@@ -22,9 +23,6 @@ using namespace Qt::StringLiterals;
 namespace panel {
 
 namespace {
-
-const QString kCsvFilter = u"CSV (*.csv)"_s;
-const QString kExcelCsvFilter = u"CSV for Excel (*.csv)"_s;
 
 QString oneDecimal(double value)
 {
@@ -201,34 +199,18 @@ void StudyForm::openChild(int row)
 
 void StudyForm::exportCsv()
 {
-    platform::SaveFileChoice choice = m_services.saveFilePicker.pickSaveFile(
-        this, u"Export CSV"_s, m_result.root + u"/study.csv"_s, {kCsvFilter, kExcelCsvFilter});
+    const platform::SaveFileChoice choice = m_services.saveFilePicker.pickSaveFile(
+        this, u"Export CSV"_s, m_result.root + u"/study.csv"_s, csvFilters());
     if (choice.path.isEmpty())
         return;
-    if (!choice.path.endsWith(u".csv"_s, Qt::CaseInsensitive))
-        choice.path += u".csv"_s;
+    const QString path = withSuffix(choice.path, u".csv"_s);
     QStringList folders;
     for (const StudyChild& child : std::as_const(m_result.children))
         folders.append(child.folder);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const platform::SaveError error =
-        saveStudyCsv(choice.path, folders,
-                     choice.filter == kExcelCsvFilter ? CsvFlavour::Excel : CsvFlavour::Plain);
+    const platform::SaveError error = saveStudyCsv(path, folders, csvFlavourOf(choice.filter));
     QApplication::restoreOverrideCursor();
-    switch (error) {
-    case platform::SaveError::None:
-        m_services.messages.show(u"The study has been exported to file: \r\n"_s + choice.path,
-                                 platform::Messages::Icon::None);
-        return;
-    case platform::SaveError::Create:
-        m_services.messages.show(u"Can't create file: \r\n"_s + choice.path,
-                                 platform::Messages::Icon::Critical);
-        return;
-    case platform::SaveError::Write:
-        m_services.messages.show(u"Can't write to file: \r\n"_s + choice.path,
-                                 platform::Messages::Icon::Critical);
-        return;
-    }
+    reportSave(m_services.messages, error, u"The study has been exported to file: "_s, path);
 }
 
 } // namespace panel
