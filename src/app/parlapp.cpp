@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "grid/scoring.h"
+#include "rating/readingprogresswindow.h"
 
 #include <QApplication>
 
@@ -99,7 +100,9 @@ void ParlApp::rate()
     {
         WaitCursor hourglass;
         window = &loadedRateForm();
-        window->LoadFileList();
+        rating::ReadingProgressWindow progress(m_services.modal, &m_main);
+        if (!window->LoadFileList(&progress))
+            return;
     }
     m_services.modal.showModal(window);
 }

@@ -1,0 +1,221 @@
+#include "wavesloader.h"
+
+#include "platform/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace rating {
+
+namespace {
+
+enum class ReadOutcome
+{
+    Read,
+    NoLength,
+    NoMemory,
+    NoOpen,
+    NoBytes
+};
+
+// A buffer of size bytes, filled by the read that follows; false when it cannot be had.
+bool allocate(QByteArray& buffer, qint64 size)
+{
+    try {
+        buffer = QByteArray(size, Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        buffer.clear();
+        return false;
+    }
+    return buffer.size() == size;
+}
+
+// What the read did not fill holds zeros, never stale memory. Zeroing only that part spares a
+// pass over every recording.
+void zeroFrom(QByteArray& buffer, qint64 filled)
+{
+    const qint64 from = std::clamp<qint64>(filled, 0, buffer.size());
+    std::fill(buffer.begin() + from, buffer.end(), '\0');
+}
+
+// Reads path whole into entry, as far as it gets.
+ReadOutcome readRecording(WaveEntry& entry, const QString& path)
+{
+    if (!platform::FileExists(path))
+        return ReadOutcome::NoLength;
+    entry.Size = QFileInfo(path).size();
+    if (!allocate(entry.Data, entry.Size))
+        return ReadOutcome::NoMemory;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        zeroFrom(entry.Data, 0);
+        return ReadOutcome::NoOpen;
+    }
+    const qint64 read = file.read(entry.Data.data(), entry.Size);
+    zeroFrom(entry.Data, read);
+    return read > 0 ? ReadOutcome::Read : ReadOutcome::NoBytes;
+}
+
+QString failureMessage(ReadOutcome outcome, const QString& path)
+{
+    switch (outcome) {
+    case ReadOutcome::NoLength:
+        return u"Can't open WAV file: \r\n"_s + path;
+    case ReadOutcome::NoMemory:
+        return u"Can't allocate memory"_s;
+    case ReadOutcome::NoOpen:
+        return u"Can't open WAV file:\r\n"_s + path;
+    case ReadOutcome::NoBytes:
+    case ReadOutcome::Read:
+        break;
+    }
+    return u"Error reading WAV file\r\n"_s + path;
+}
+
+} // namespace
+
+// What the loader and its worker threads share. A worker holds it as long as it runs, so a
+// worker stuck on a dead share never refers to a loader that is gone.
+struct WavesLoader::Shared
+{
+    std::mutex mutex;
+    QString folder;
+    QList<WaveEntry> entries;
+    QList<ReadOutcome> outcomes;
+    // The next row to read, and the first row that failed (entries.size() while none has).
+    qsizetype next = 1;
+    qsizetype firstFailure = 0;
+    int filesRead = 0;
+    int workersLeft = 0;
+    bool newsPosted = false;
+    // Null once the loader is abandoned: nothing is reported or kept any more.
+    WavesLoader* owner = nullptr;
+};
+
+WavesLoader::WavesLoader(const QString& folder, const QStringList& fileNames)
+    : m_shared(std::make_shared<Shared>()), m_fileCount(int(fileNames.size()))
+{
+    m_shared->folder = folder;
+    m_shared->entries = QList<WaveEntry>(fileNames.size() + 1);
+    m_shared->outcomes = QList<ReadOutcome>(fileNames.size() + 1, ReadOutcome::Read);
+    for (qsizetype k = 1; k < m_shared->entries.size(); ++k)
+        m_shared->entries[k].FileName = fileNames[k - 1].trimmed();
+    m_shared->firstFailure = m_shared->entries.size();
+}
+
+WavesLoader::~WavesLoader()
+{
+    abandon();
+}
+
+void WavesLoader::start()
+{
+    const int workers = std::clamp(m_fileCount, 1, kReadsInFlight);
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->owner = this;
+        m_shared->workersLeft = workers;
+    }
+    for (int started = 0; started < workers; ++started) {
+        try {
+            std::thread(work, m_shared).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads what is left, as the only reader.
+            {
+                const std::lock_guard lock(m_shared->mutex);
+                m_shared->workersLeft -= workers - started - 1;
+            }
+            work(m_shared);
+            return;
+        }
+    }
+}
+
+void WavesLoader::work(std::shared_ptr<Shared> shared)
+{
+    // Posted while the lock is held, so an abandoning loader never gets news after it let go.
+    const auto postNews = [&shared] {
+        if (shared->owner && !shared->newsPosted) {
+            shared->newsPosted = true;
+            QMetaObject::invokeMethod(
+                shared->owner, [owner = shared->owner] { owner->takeNews(); },
+                Qt::QueuedConnection);
+        }
+    };
+    for (;;) {
+        WaveEntry entry;
+        qsizetype k = 0;
+        {
+            const std::lock_guard lock(shared->mutex);
+            k = shared->next;
+            if (!shared->owner || k >= shared->firstFailure)
+                break;
+            ++shared->next;
+            entry.FileName = shared->entries[k].FileName;
+        }
+        const ReadOutcome outcome = readRecording(entry, shared->folder + entry.FileName);
+        const std::lock_guard lock(shared->mutex);
+        if (!shared->owner)
+            break;
+        shared->entries[k] = std::move(entry);
+        shared->outcomes[k] = outcome;
+        if (outcome != ReadOutcome::Read)
+            shared->firstFailure = std::min(shared->firstFailure, k);
+        ++shared->filesRead;
+        postNews();
+    }
+    const std::lock_guard lock(shared->mutex);
+    --shared->workersLeft;
+    postNews();
+}
+
+void WavesLoader::takeNews()
+{
+    int filesRead = 0;
+    bool done = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->newsPosted = false;
+        filesRead = m_shared->filesRead;
+        done = m_shared->workersLeft == 0;
+    }
+    emit progressed(filesRead);
+    if (done && !m_finished) {
+        m_finished = true;
+        emit finished();
+    }
+}
+
+WavesLoader::Result WavesLoader::takeResult()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    Result result{std::move(m_shared->entries), std::nullopt};
+    const qsizetype failed = m_shared->firstFailure;
+    if (failed < result.entries.size()) {
+        result.failure = failureMessage(m_shared->outcomes[failed],
+                                        m_shared->folder + result.entries[failed].FileName);
+        // Rows read past the failure, by reads already under way, are not kept.
+        for (qsizetype k = failed + 1; k < result.entries.size(); ++k)
+            result.entries[k] = WaveEntry();
+    }
+    return result;
+}
+
+void WavesLoader::abandon()
+{
+    QList<WaveEntry> released;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->owner = nullptr;
+        released = std::move(m_shared->entries);
+    }
+}
+
+} // namespace rating
