@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -15,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace rating {
 
 namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 enum class ReadOutcome
 {
@@ -95,6 +98,7 @@ struct WavesLoader::Shared
     int filesRead = 0;
     int workersLeft = 0;
     bool newsPosted = false;
+    std::chrono::steady_clock::time_point lastNews;
     // Null once the loader is abandoned: nothing is reported or kept any more.
     WavesLoader* owner = nullptr;
 };
@@ -141,8 +145,12 @@ void WavesLoader::start()
 void WavesLoader::work(std::shared_ptr<Shared> shared)
 {
     // Posted while the lock is held, so an abandoning loader never gets news after it let go.
-    const auto postNews = [&shared] {
-        if (shared->owner && !shared->newsPosted) {
+    // Progress is posted a few times a second at most: each post wakes the waiting thread.
+    const auto postNews = [&shared](bool always) {
+        const auto now = std::chrono::steady_clock::now();
+        if (shared->owner && !shared->newsPosted &&
+            (always || now - shared->lastNews >= kProgressInterval)) {
+            shared->lastNews = now;
             shared->newsPosted = true;
             QMetaObject::invokeMethod(
                 shared->owner, [owner = shared->owner] { owner->takeNews(); },
@@ -169,11 +177,11 @@ void WavesLoader::work(std::shared_ptr<Shared> shared)
         if (outcome != ReadOutcome::Read)
             shared->firstFailure = std::min(shared->firstFailure, k);
         ++shared->filesRead;
-        postNews();
+        postNews(false);
     }
     const std::lock_guard lock(shared->mutex);
-    --shared->workersLeft;
-    postNews();
+    if (--shared->workersLeft == 0)
+        postNews(true);
 }
 
 void WavesLoader::takeNews()
