@@ -96,6 +96,7 @@ struct WavesLoader::Shared
     qsizetype next = 1;
     qsizetype firstFailure = 0;
     int filesRead = 0;
+    int readersStarted = 0;
     int workersLeft = 0;
     bool newsPosted = false;
     std::chrono::steady_clock::time_point lastNews;
@@ -121,20 +122,36 @@ WavesLoader::~WavesLoader()
 
 void WavesLoader::start()
 {
-    const int workers = std::clamp(m_fileCount, 1, kReadsInFlight);
     {
         const std::lock_guard lock(m_shared->mutex);
         m_shared->owner = this;
-        m_shared->workersLeft = workers;
     }
-    for (int started = 0; started < workers; ++started) {
+    startReaders(1);
+}
+
+void WavesLoader::addReaders()
+{
+    startReaders(kReadsInFlight - 1);
+}
+
+void WavesLoader::startReaders(int count)
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        // A load whose readers have all left is over, and an abandoned one needs none.
+        if (!m_shared->owner || (m_shared->readersStarted > 0 && m_shared->workersLeft == 0))
+            return;
+        m_shared->readersStarted += count;
+        m_shared->workersLeft += count;
+    }
+    for (int started = 0; started < count; ++started) {
         try {
             std::thread(work, m_shared).detach();
         } catch (const std::system_error&) {
-            // No thread to be had: this one reads what is left, as the only reader.
+            // No thread to be had: this one reads, in place of those that did not start.
             {
                 const std::lock_guard lock(m_shared->mutex);
-                m_shared->workersLeft -= workers - started - 1;
+                m_shared->workersLeft -= count - started - 1;
             }
             work(m_shared);
             return;

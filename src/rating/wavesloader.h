@@ -28,7 +28,10 @@ public:
     WavesLoader(const WavesLoader&) = delete;
     WavesLoader& operator=(const WavesLoader&) = delete;
 
+    // Starts one reader: on a local disk it is done before more threads would pay off.
     void start();
+    // Adds readers up to kReadsInFlight, for a read that is taking a while.
+    void addReaders();
     bool isFinished() const { return m_finished; }
     int fileCount() const { return m_fileCount; }
 
@@ -54,6 +57,7 @@ signals:
 private:
     struct Shared;
     static void work(std::shared_ptr<Shared> shared);
+    void startReaders(int count);
     void takeNews();
 
     std::shared_ptr<Shared> m_shared;
