@@ -14,8 +14,9 @@ namespace {
 
 // Reading shorter than this shows no progress.
 constexpr auto kPatience = 500ms;
-// Reading longer than this is worth more readers: a share answers slowly, or the files are large.
-constexpr auto kHurry = 5ms;
+// A load done within this handles no event meanwhile: a pause no one sees. A longer one gets
+// more readers: the share answers slowly, or the files are large.
+constexpr auto kBrief = 5ms;
 
 // Waits for the loader with the window kept painting. Until progress shows, input waits, as it
 // did when reading held this thread; then the progress window takes it. False on Cancel.
@@ -27,11 +28,10 @@ bool waitForLoader(WavesLoader& loader, ReadingProgress* progress)
     patience.setSingleShot(true);
     QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
     patience.start(kPatience);
-    QTimer hurry;
-    hurry.setSingleShot(true);
-    QObject::connect(&hurry, &QTimer::timeout, &loader, &WavesLoader::addReaders);
-    hurry.start(kHurry);
     loader.start();
+    if (loader.waitBriefly(kBrief))
+        return true;
+    loader.addReaders();
     while (!loader.isFinished() && (patience.isActive() || !progress))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (loader.isFinished())

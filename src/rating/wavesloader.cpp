@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -89,6 +90,8 @@ QString failureMessage(ReadOutcome outcome, const QString& path)
 struct WavesLoader::Shared
 {
     std::mutex mutex;
+    // Signalled when the last reader leaves.
+    std::condition_variable done;
     QString folder;
     QList<WaveEntry> entries;
     QList<ReadOutcome> outcomes;
@@ -197,8 +200,21 @@ void WavesLoader::work(std::shared_ptr<Shared> shared)
         postNews(false);
     }
     const std::lock_guard lock(shared->mutex);
-    if (--shared->workersLeft == 0)
+    if (--shared->workersLeft == 0) {
         postNews(true);
+        shared->done.notify_all();
+    }
+}
+
+bool WavesLoader::waitBriefly(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_shared->mutex);
+    const bool done =
+        m_shared->done.wait_for(lock, limit, [this] { return m_shared->workersLeft == 0; });
+    lock.unlock();
+    if (done)
+        takeNews();
+    return done;
 }
 
 void WavesLoader::takeNews()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
 
     // Starts one reader: on a local disk it is done before more threads would pay off.
     void start();
+    // Waits for the readers without handling events, up to limit; true when they are done.
+    bool waitBriefly(std::chrono::milliseconds limit);
     // Adds readers up to kReadsInFlight, for a read that is taking a while.
     void addReaders();
     bool isFinished() const { return m_finished; }
