@@ -14,9 +14,9 @@ namespace {
 
 // Reading shorter than this shows no progress.
 constexpr auto kPatience = 500ms;
-// A load done within this handles no event meanwhile: a pause no one sees. A longer one gets
-// more readers: the share answers slowly, or the files are large.
-constexpr auto kBrief = 5ms;
+// A load done within this handles no event meanwhile: a pause of one frame, which no one sees.
+// A longer one gets more readers: the share answers slowly, or the files are large.
+constexpr auto kBrief = 16ms;
 
 // Waits for the loader with the window kept painting. Until progress shows, input waits, as it
 // did when reading held this thread; then the progress window takes it. False on Cancel.
