@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +52,23 @@ void zeroFrom(QByteArray& buffer, qint64 filled)
     std::fill(buffer.begin() + from, buffer.end(), '\0');
 }
 
+// Reads from fd until size bytes are in or the file ends; what it got, or -1 when the first read
+// failed. Plain system calls: a QFile would make this thread known to Qt, which costs more than
+// reading a small recording.
+qint64 readUpTo(int fd, char* data, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return got > 0 ? got : n;
+        got += n;
+    }
+    return got;
+}
+
 // Reads path whole into entry, as far as it gets.
 ReadOutcome readRecording(WaveEntry& entry, const QString& path)
 {
@@ -57,12 +77,13 @@ ReadOutcome readRecording(WaveEntry& entry, const QString& path)
     entry.Size = QFileInfo(path).size();
     if (!allocate(entry.Data, entry.Size))
         return ReadOutcome::NoMemory;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         zeroFrom(entry.Data, 0);
         return ReadOutcome::NoOpen;
     }
-    const qint64 read = file.read(entry.Data.data(), entry.Size);
+    const qint64 read = readUpTo(fd, entry.Data.data(), entry.Size);
+    ::close(fd);
     zeroFrom(entry.Data, read);
     return read > 0 ? ReadOutcome::Read : ReadOutcome::NoBytes;
 }
