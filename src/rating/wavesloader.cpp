@@ -106,8 +106,8 @@ QString failureMessage(ReadOutcome outcome, const QString& path)
 
 } // namespace
 
-// What the loader and its worker threads share. A worker holds it as long as it runs, so a
-// worker stuck on a dead share never refers to a loader that is gone.
+// What the loader and its reader threads share. A reader holds it as long as it runs, so a
+// reader stuck on a dead share never refers to a loader that is gone.
 struct WavesLoader::Shared
 {
     std::mutex mutex;
@@ -121,7 +121,7 @@ struct WavesLoader::Shared
     qsizetype firstFailure = 0;
     int filesRead = 0;
     int readersStarted = 0;
-    int workersLeft = 0;
+    int readersLeft = 0;
     bool newsPosted = false;
     std::chrono::steady_clock::time_point lastNews;
     // Null once the loader is abandoned: nothing is reported or kept any more.
@@ -163,10 +163,10 @@ void WavesLoader::startReaders(int count)
     {
         const std::lock_guard lock(m_shared->mutex);
         // A load whose readers have all left is over, and an abandoned one needs none.
-        if (!m_shared->owner || (m_shared->readersStarted > 0 && m_shared->workersLeft == 0))
+        if (!m_shared->owner || (m_shared->readersStarted > 0 && m_shared->readersLeft == 0))
             return;
         m_shared->readersStarted += count;
-        m_shared->workersLeft += count;
+        m_shared->readersLeft += count;
     }
     for (int started = 0; started < count; ++started) {
         try {
@@ -175,7 +175,7 @@ void WavesLoader::startReaders(int count)
             // No thread to be had: this one reads, in place of those that did not start.
             {
                 const std::lock_guard lock(m_shared->mutex);
-                m_shared->workersLeft -= count - started - 1;
+                m_shared->readersLeft -= count - started - 1;
             }
             work(m_shared);
             return;
@@ -221,7 +221,7 @@ void WavesLoader::work(std::shared_ptr<Shared> shared)
         postNews(false);
     }
     const std::lock_guard lock(shared->mutex);
-    if (--shared->workersLeft == 0) {
+    if (--shared->readersLeft == 0) {
         postNews(true);
         shared->done.notify_all();
     }
@@ -231,7 +231,7 @@ bool WavesLoader::waitBriefly(std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_shared->mutex);
     const bool done =
-        m_shared->done.wait_for(lock, limit, [this] { return m_shared->workersLeft == 0; });
+        m_shared->done.wait_for(lock, limit, [this] { return m_shared->readersLeft == 0; });
     lock.unlock();
     if (done)
         takeNews();
@@ -246,7 +246,7 @@ void WavesLoader::takeNews()
         const std::lock_guard lock(m_shared->mutex);
         m_shared->newsPosted = false;
         filesRead = m_shared->filesRead;
-        done = m_shared->workersLeft == 0;
+        done = m_shared->readersLeft == 0;
     }
     emit progressed(filesRead);
     if (done && !m_finished) {

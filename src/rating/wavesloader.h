@@ -11,9 +11,10 @@
 
 namespace rating {
 
-// Reads recordings whole on worker threads, several at a time, so that a slow or dead share
-// never holds up the user-interface thread. It reports on that thread, by its signals. Reading
-// stops at the first file that cannot be read, as a load one file after the other would.
+// Reads recordings whole on reader threads, several at a time once reading takes a while, so that a
+// slow or dead share never holds up the user-interface thread. It reports on that thread, by its
+// signals. Reading stops at the first file that cannot be read, as a load one file after the other
+// would.
 class WavesLoader : public QObject
 {
     Q_OBJECT
