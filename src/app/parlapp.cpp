@@ -5,6 +5,7 @@
 #include "panel/recordingsform.h"
 #include "samplecopy.h"
 #include "waitcursor.h"
+#include "rating/readingprogresswindow.h"
 
 #include <QApplication>
 
@@ -99,7 +100,9 @@ void ParlApp::rate()
     {
         WaitCursor hourglass;
         window = &loadedRateForm();
-        window->LoadFileList();
+        rating::ReadingProgressWindow progress(m_services.modal, &m_main);
+        if (!window->LoadFileList(&progress))
+            return;
     }
     m_services.modal.showModal(window);
 }

@@ -80,19 +80,29 @@ QString savedMessage(const QString& path)
 
 IDInfoReadResult readIDInfoFile(const QString& path)
 {
-    const std::optional<QStringList> lines = platform::readTextLines(path);
-    if (!lines)
+    // Only the five lines are read: whatever follows them, however large, is never looked at.
+    platform::TextLineReader reader(path);
+    if (!reader.open())
         return refused(u"Can't open IDInfo file: "_s, path);
-    if (lines->isEmpty())
+    // A line too long to hold is a line that cannot be read.
+    const auto nextLine = [&reader]() -> std::optional<QString> {
+        std::optional<QString> line = reader.readLine();
+        return reader.lineWasCut() ? std::nullopt : line;
+    };
+    const std::optional<QString> header = nextLine();
+    if (!header)
         return refused(u"Can't read IDInfo file: "_s, path);
-    if (!lines->first().contains(u"IDInfo"_s, Qt::CaseSensitive))
+    if (!header->contains(u"IDInfo"_s, Qt::CaseSensitive))
         return refused(u"IFile not of IDInfo format: "_s, path);
-    // A file cut short would leave some fields from another child, so it is refused whole.
-    if (lines->size() < kLineCount)
-        return refused(u"Can't read IDInfo file: "_s, path);
-    return {IDRecord{valueOf(lines->at(1)), valueOf(lines->at(2)), valueOf(lines->at(3)),
-                     valueOf(lines->at(4))},
-            {}};
+    QStringList values;
+    for (qsizetype i = 1; i < kLineCount; ++i) {
+        const std::optional<QString> line = nextLine();
+        // A file cut short would leave some fields from another child, so it is refused whole.
+        if (!line)
+            return refused(u"Can't read IDInfo file: "_s, path);
+        values.append(valueOf(*line));
+    }
+    return {IDRecord{values[0], values[1], values[2], values[3]}, {}};
 }
 
 } // namespace identification

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -26,18 +30,56 @@ QString decodeCp1252(const QByteArray& bytes)
     return text;
 }
 
-// Checks the whole file in pieces, so its size does not matter. A sequence cut off by the end of
-// the file is not valid either: the decoder only holds it back, so a last ASCII byte shows it.
+// Decides the encoding from the file's first kScanLimit bytes: more than any text file this
+// program reads, so a huge or endless file costs no more than that. A sequence cut off by the
+// end of the file is not valid either: the decoder only holds it back, so a last ASCII byte
+// shows it.
 bool isValidUtf8(QIODevice& file)
 {
     constexpr qint64 kPiece = 64 * 1024;
+    constexpr qint64 kScanLimit = 8 * 1024 * 1024;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QByteArray piece(kPiece, Qt::Uninitialized);
     QList<QChar> decoded(utf8.requiredSpace(kPiece));
-    for (qint64 n; !utf8.hasError() && (n = file.read(piece.data(), kPiece)) > 0;)
+    qint64 scanned = 0;
+    for (qint64 n;
+         !utf8.hasError() && scanned < kScanLimit && (n = file.read(piece.data(), kPiece)) > 0;
+         scanned += n)
         utf8.appendToBuffer(decoded.data(), QByteArrayView(piece.constData(), n));
-    utf8.appendToBuffer(decoded.data(), "\n");
+    if (file.atEnd())
+        utf8.appendToBuffer(decoded.data(), "\n");
     return !utf8.hasError();
+}
+
+// Drops a UTF-8 sequence that the cut of a long line split, so it cannot run into the next line.
+void dropSplitSequence(QByteArray& bytes)
+{
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const auto first = uchar(bytes[lead - 1]);
+    const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - (lead - 1) < length)
+        bytes.truncate(lead - 1);
+}
+
+// Opens path for reading only when it is a regular file. The check is made on the opened file,
+// so nothing can swap it; opening does not wait, so a FIFO without a writer cannot hang.
+bool openRegularFile(QFile& file, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -71,7 +113,7 @@ TextLineReader::TextLineReader(const QString& path) : m_file(path) {}
 
 bool TextLineReader::open()
 {
-    if (!m_file.open(QIODevice::ReadOnly))
+    if (!openRegularFile(m_file, m_file.fileName()))
         return false;
     m_windows1252 = !isValidUtf8(m_file);
     return m_file.seek(0);
@@ -79,20 +121,46 @@ bool TextLineReader::open()
 
 std::optional<QString> TextLineReader::readLine()
 {
+    if (m_restToSkip && !skipRestOfLine())
+        return std::nullopt;
     if (m_file.atEnd())
         return std::nullopt;
-    QByteArray bytes = m_file.readLine();
+    // The count given to readLine holds room for its terminating zero.
+    QByteArray bytes = m_file.readLine(kMaxLineBytes + 1);
     const bool ended = bytes.endsWith('\n');
+    m_restToSkip = !ended && !m_file.atEnd();
     if (ended)
         bytes.chop(1);
+    if (m_restToSkip && !m_windows1252)
+        dropSplitSequence(bytes);
     // One decoder for the whole file, so a byte order mark is dropped at its start only.
     QString line = m_windows1252 ? decodeCp1252(bytes) : m_utf8.decode(bytes);
     // A last line without its line end that holds no text (a lone byte order mark) is no line.
-    if (!ended && line.isEmpty())
+    if (!ended && !m_restToSkip && line.isEmpty())
         return std::nullopt;
     if (line.endsWith(u'\r'))
         line.chop(1);
     return line;
+}
+
+// Reads on in large pieces to the next line end, holding one piece at a time; false at the end
+// of the file. A hole of a sparse file holds zero bytes only, so it is stepped over unread.
+bool TextLineReader::skipRestOfLine()
+{
+    m_restToSkip = false;
+    constexpr qint64 kPiece = 4 * 1024 * 1024;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const off_t data = lseek(m_file.handle(), m_file.pos(), SEEK_DATA);
+        if (data < 0 || !m_file.seek(data))
+            return false;
+        const qint64 n = m_file.read(piece.data(), kPiece);
+        if (n <= 0)
+            return false;
+        const auto* end = static_cast<const char*>(std::memchr(piece.constData(), '\n', n));
+        if (end)
+            return m_file.seek(data + (end - piece.constData()) + 1);
+    }
 }
 
 std::optional<QStringList> readTextLines(const QString& path)

@@ -18,26 +18,36 @@ QStringList listMatchingFiles(const QString& folder, const QString& wildcard);
 // pattern is a folder path followed by a wildcard, such as folder + "*.prl".
 int CountFiles(const QString& pattern);
 
-// Reads a text file line by line, without holding more of it than one line: UTF-8, or
-// Windows-1252 when the file is not valid UTF-8 as a whole; lines ended by CR LF or LF alone.
+// The most of one line a reader holds, line end included; the rest of a longer line is skipped.
+constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+// Reads a text file line by line, without holding more of it than a bounded piece of one line:
+// UTF-8, or Windows-1252 when the file is not valid UTF-8; lines ended by CR LF or LF alone.
 class TextLineReader
 {
 public:
     explicit TextLineReader(const QString& path);
 
-    // False when the file cannot be opened.
+    // False when the file cannot be opened or is no regular file (a folder, a FIFO, a device).
     bool open();
 
-    // The next line without its line end; nothing after the last one.
+    // The next line without its line end, cut to kMaxLineBytes; nothing after the last one.
     std::optional<QString> readLine();
 
+    // Whether the line readLine() gave last was longer than kMaxLineBytes and was cut.
+    bool lineWasCut() const { return m_restToSkip; }
+
 private:
+    bool skipRestOfLine();
+
     QFile m_file;
     bool m_windows1252 = false;
+    bool m_restToSkip = false;
     QStringDecoder m_utf8{QStringDecoder::Utf8};
 };
 
-// The lines of a text file as TextLineReader reads them. Empty when the file cannot be opened.
+// The lines of a text file as TextLineReader reads them, long ones cut. Empty when the file cannot
+// be opened.
 std::optional<QStringList> readTextLines(const QString& path);
 
 // A small text already in memory, decoded and split into lines as TextLineReader reads a file:

@@ -238,18 +238,21 @@ void RateForm::placeControls()
     m_gridScroll->raise();
 }
 
-void RateForm::LoadFileList()
+bool RateForm::LoadFileList(ReadingProgress* progress)
 {
     UnloadWaves();
     const std::optional<RecordingList> list =
         listRecordings(m_status.panelText(1), m_wordLists, m_messages);
     if (!list)
-        return;
+        return true;
+    // Read before the grid is filled, so a cancelled read leaves the window as it was.
+    if (!m_waves.LoadWaves(list->folder, list->names, m_messages, progress))
+        return false;
     fillGrid(list->names);
-    m_waves.LoadWaves(list->folder, list->names, m_messages);
     m_gridScroll->raise();
     showRatedCount(0);
     m_scoreButton->setEnabled(false);
+    return true;
 }
 
 void RateForm::fillGrid(const QStringList& fileNames)

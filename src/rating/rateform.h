@@ -37,8 +37,9 @@ public:
              platform::Sound& sound, platform::StatusLine& status, QWidget* parent = nullptr);
 
     // Lists, checks and loads the recordings of the working folder (status panel 1) into the grid
-    // and into Waves. On a refused folder the grid keeps what it showed before.
-    void LoadFileList();
+    // and into Waves. On a refused folder the grid keeps what it showed before. False when the
+    // user cancelled the reading (progress shows it when it takes a while): nothing is held then.
+    bool LoadFileList(ReadingProgress* progress = nullptr);
     void UnloadWaves();
     void HideColumns();
     void HighlightCurrentRow();

@@ -1,80 +1,72 @@
 #include "waves.h"
 
-#include "platform/files.h"
+#include "rating/wavesloader.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-#include <new>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 
-using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace rating {
 
 namespace {
 
-// A buffer of size bytes, filled by the read that follows; false when it cannot be had.
-bool allocate(QByteArray& buffer, qint64 size)
-{
-    try {
-        buffer = QByteArray(size, Qt::Uninitialized);
-    } catch (const std::bad_alloc&) {
-        buffer.clear();
-        return false;
-    }
-    return buffer.size() == size;
-}
+// Reading shorter than this shows no progress.
+constexpr auto kPatience = 500ms;
+// A load done within this handles no event meanwhile: a pause of one frame, which no one sees.
+// A longer one gets more readers: the share answers slowly, or the files are large.
+constexpr auto kBrief = 16ms;
 
-// What the read did not fill holds zeros, never stale memory. Zeroing only that part spares a
-// pass over every recording.
-void zeroFrom(QByteArray& buffer, qint64 filled)
+// Waits for the loader with the window kept painting. Until progress shows, input waits, as it
+// did when reading held this thread; then the progress window takes it. False on Cancel.
+bool waitForLoader(WavesLoader& loader, ReadingProgress* progress)
 {
-    const qint64 from = std::clamp<qint64>(filled, 0, buffer.size());
-    std::fill(buffer.begin() + from, buffer.end(), '\0');
-}
+    QEventLoop loop;
+    QObject::connect(&loader, &WavesLoader::finished, &loop, &QEventLoop::quit);
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, &loop, &QEventLoop::quit);
+    patience.start(kPatience);
+    loader.start();
+    if (loader.waitBriefly(kBrief))
+        return true;
+    loader.addReaders();
+    while (!loader.isFinished() && (patience.isActive() || !progress))
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (loader.isFinished())
+        return true;
 
-void showCritical(platform::Messages& messages, const QString& text)
-{
-    messages.show(text, platform::Messages::Icon::Critical);
+    bool cancelled = false;
+    QObject::connect(&loader, &WavesLoader::progressed, &loop,
+                     [progress](int filesRead) { progress->setRead(filesRead); });
+    QObject::connect(&loader, &WavesLoader::finished, &loop, [progress] { progress->close(); });
+    progress->open(loader.fileCount(), [&cancelled, &loop] {
+        cancelled = true;
+        loop.quit();
+    });
+    // The program's progress window returns from open only when done; a test's returns at once.
+    while (!loader.isFinished() && !cancelled)
+        loop.exec();
+    if (cancelled)
+        loader.abandon();
+    else
+        progress->close();
+    return !cancelled;
 }
 
 } // namespace
 
-void Waves::LoadWaves(const QString& folder, const QStringList& fileNames,
-                      platform::Messages& messages)
+bool Waves::LoadWaves(const QString& folder, const QStringList& fileNames,
+                      platform::Messages& messages, ReadingProgress* progress)
 {
-    m_entries = QList<WaveEntry>(fileNames.size() + 1);
-    for (qsizetype k = 1; k < m_entries.size(); ++k) {
-        WaveEntry& entry = m_entries[k];
-        entry.FileName = fileNames[k - 1].trimmed();
-        if (!loadEntry(entry, folder + entry.FileName, messages))
-            return;
-    }
-}
-
-bool Waves::loadEntry(WaveEntry& entry, const QString& path, platform::Messages& messages)
-{
-    if (!platform::FileExists(path)) {
-        showCritical(messages, u"Can't open WAV file: \r\n"_s + path);
+    WavesLoader loader(folder, fileNames);
+    if (!waitForLoader(loader, progress))
         return false;
-    }
-    entry.Size = QFileInfo(path).size();
-    if (!allocate(entry.Data, entry.Size)) {
-        showCritical(messages, u"Can't allocate memory"_s);
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        zeroFrom(entry.Data, 0);
-        showCritical(messages, u"Can't open WAV file:\r\n"_s + path);
-        return false;
-    }
-    const qint64 read = file.read(entry.Data.data(), entry.Size);
-    zeroFrom(entry.Data, read);
-    if (read <= 0) {
-        showCritical(messages, u"Error reading WAV file\r\n"_s + path);
-        return false;
-    }
+    WavesLoader::Result result = loader.takeResult();
+    m_entries = std::move(result.entries);
+    if (result.failure)
+        messages.show(*result.failure, platform::Messages::Icon::Critical);
     return true;
 }
 

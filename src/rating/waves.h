@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/messages.h"
+#include "rating/readingprogress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,9 +25,11 @@ class Waves
 public:
     // Reads each file of fileNames (grid rows 1..n) whole from folder, which ends in "/". At the
     // first failure shows its message and stops: earlier entries stay loaded, the failing one
-    // keeps what it got, later ones stay empty.
-    void LoadWaves(const QString& folder, const QStringList& fileNames,
-                   platform::Messages& messages);
+    // keeps what it got, later ones stay empty. The files are read off this thread, which keeps
+    // handling its window's painting meanwhile; when reading takes longer than half a second,
+    // progress is shown and its Cancel ends the load with nothing held: then false.
+    bool LoadWaves(const QString& folder, const QStringList& fileNames,
+                   platform::Messages& messages, ReadingProgress* progress = nullptr);
 
     // Releases every image; the entries stay, empty.
     void UnloadWaves();
@@ -37,8 +40,6 @@ public:
     const QList<WaveEntry>& entries() const { return m_entries; }
 
 private:
-    bool loadEntry(WaveEntry& entry, const QString& path, platform::Messages& messages);
-
     QList<WaveEntry> m_entries;
 };
 

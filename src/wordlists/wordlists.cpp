@@ -73,7 +73,9 @@ LoadResult LoadWordLists(const QString& path, WordLists& table, platform::Messag
         const QString line = rawLine->trimmed();
         if (line.isEmpty())
             break;
-        if (const auto number = platform::readNumber(line)) {
+        // A line too long to hold is a word, cut: no list number is that long.
+        const auto number = reader.lineWasCut() ? std::nullopt : platform::readNumber(line);
+        if (number) {
             // A number too large for 16 bits reopens the current list.
             const int n = number->rounded.value_or(list);
             if (n > MAXLISTNUM) {

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace e2e;
@@ -70,6 +72,15 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// head, then a hole of zero bytes that takes no room on the disk, then tail.
+bool writeWithHole(const QString& path, const QByteArray& head, qint64 hole, const QByteArray& tail)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(head) == head.size() && file.resize(head.size() + hole) &&
+           file.seek(head.size() + hole) && file.write(tail) == tail.size();
 }
 
 QByteArray shippedWordLists()
@@ -262,11 +273,12 @@ private slots:
     void cleanup()
     {
         for (const QString& name :
-             QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+             QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             const QString entry = m_dir.filePath(name);
             QFile::setPermissions(entry, QFile::permissions(entry) | QFile::WriteOwner);
-            if (!QDir(entry).removeRecursively())
-                QFile::remove(entry);
+            // Links, FIFOs and files go with remove; folders are left to removeRecursively.
+            if (!QFile::remove(entry))
+                QDir(entry).removeRecursively();
         }
     }
 
@@ -298,20 +310,21 @@ private slots:
         crOnly.replace("\r\n", "\r");
         QTest::newRow("one long line: CR line ends")
             << crOnly << firstWordBeforeAnyList << QStringList() << QStringList();
-        QTest::newRow("one long line: a 1 MB number")
+        // A line too long to hold is a word cut at the bound, even when it holds only digits.
+        QTest::newRow("one long line: a 1 MB number is a word before any list")
             << QByteArray("7") + QByteArray(kMiB, '0') + "\r\n1\r\ncat\r\n"
-            << u"word list number 51 > MAXLISTNUM"_s << QStringList() << QStringList();
-        // Too big for 16 bits, so it reopens list 1 and the word after it is item 1 again.
-        QTest::newRow("one long line: a 1 MB number reopens the list")
+            << firstWordBeforeAnyList << QStringList() << QStringList();
+        QTest::newRow("one long line: a 1 MB number is a word of the list")
             << QByteArray("1\r\ncat\r\nbat\r\n") + QByteArray(kMiB, '9') + "\r\nrat\r\n2\r\ndog\r\n"
-            << QString() << QStringList({u"rat"_s, u"bat"_s}) + QStringList(10, QString())
-            << catNotListed;
-        const QByteArray longWord(kMiB, 'w');
-        QTest::newRow("one long line: a 1 MB word") << withWord(shippedWordLists(), 1, 2, longWord)
-                                                    << QString() <<
-            [&longWord] {
+            << QString()
+            << QStringList({u"cat"_s, u"bat"_s, QString(platform::kMaxLineBytes, u'9'), u"rat"_s}) +
+                   QStringList(8, QString())
+            << QStringList{critical(u"Filename '1_03_sun.wav ' is not in the PARL word lists."_s)};
+        QTest::newRow("one long line: a 1 MB word")
+            << withWord(shippedWordLists(), 1, 2, QByteArray(kMiB, 'w')) << QString() <<
+            [] {
                 QStringList words = listWords(1);
-                words[1] = QString::fromLatin1(longWord);
+                words[1] = QString(platform::kMaxLineBytes, u'w');
                 return words;
             }() << QStringList();
     }
@@ -412,6 +425,82 @@ private slots:
         QVERIFY2(elapsedMs < 20000, qPrintable(u"start-up took %1 ms"_s.arg(elapsedMs)));
         const qint64 grownMiB = (*after - *before) / 1024;
         QVERIFY2(grownMiB < 64, qPrintable(u"start-up took %1 MiB more memory"_s.arg(grownMiB)));
+    }
+
+    void fileThatNeverEnds_data()
+    {
+        QTest::addColumn<QString>("shape");
+        // The message shown, or empty when the file is read.
+        QTest::addColumn<QString>("message");
+        const QString wordLists = path(u"wordlists.txt"_s);
+        const QString idFile = path(u"kid/idinfo.txt"_s);
+        const QString cantOpen = critical(u"Can't open WordLists file '%1'"_s.arg(wordLists));
+        QTest::newRow("word list file: a FIFO") << u"fifo"_s << cantOpen;
+        QTest::newRow("word list file: a link to /dev/zero") << u"zeros"_s << cantOpen;
+        QTest::newRow("word list file: 1 GB in one line") << u"long word"_s << QString();
+        QTest::newRow("idinfo.txt: 2 GB without a line end")
+            << u"long header"_s << plain(u"Can't read IDInfo file: \r\n"_s + idFile);
+        QTest::newRow("idinfo.txt: a good file and 1 GB of short lines after it")
+            << u"many lines"_s << QString();
+    }
+
+    // Start-up and taking a folder answer within a second and hold little, whatever the word
+    // list file or the identification file is.
+    void fileThatNeverEnds()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QString, message);
+        const QString wordLists = path(u"wordlists.txt"_s);
+        const QString folder = sampleFolder(path(u"kid"_s));
+        const QString idFile = folder + u"idinfo.txt"_s;
+        const bool ofWordLists =
+            shape == u"fifo"_s || shape == u"zeros"_s || shape == u"long word"_s;
+        if (shape == u"fifo"_s) {
+            QCOMPARE(mkfifo(QFile::encodeName(wordLists).constData(), 0600), 0);
+        } else if (shape == u"zeros"_s) {
+            QVERIFY(QFile::link(u"/dev/zero"_s, wordLists));
+        } else if (shape == u"long word"_s) {
+            const QByteArray lists = withWord(shippedWordLists(), 1, 2, "HOLE");
+            const qsizetype hole = lists.indexOf("HOLE");
+            QVERIFY(writeWithHole(wordLists, lists.left(hole), 1024 * kMiB, lists.mid(hole + 4)));
+        } else {
+            QVERIFY(writeFile(wordLists, shippedWordLists()));
+        }
+        if (shape == u"long header"_s) {
+            QVERIFY(writeWithHole(idFile, {}, 2048 * kMiB, {}));
+        } else if (shape == u"many lines"_s) {
+            QFile file(idFile);
+            QVERIFY(file.open(QIODevice::Append));
+            QByteArray lines;
+            while (lines.size() < kMiB)
+                lines += "Extra line\r\n";
+            for (qint64 written = 0; written < 1024 * kMiB; written += lines.size())
+                QCOMPARE(file.write(lines), lines.size());
+        }
+
+        QVERIFY(resetPeakMemory());
+        const std::optional<qint64> before = peakMemoryKb();
+        QElapsedTimer clock;
+        clock.start();
+        auto run = startWith(wordLists, folder);
+        if (!ofWordLists)
+            run->trigger("BrowseBrowseMenu");
+        const qint64 elapsedMs = clock.elapsed();
+        const std::optional<qint64> after = peakMemoryKb();
+        QVERIFY(before && after);
+
+        QCOMPARE(shown(*run), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(run->main().isVisible(), !ofWordLists || message.isEmpty());
+        if (shape == u"long word"_s) {
+            QCOMPARE(run->parl->wordLists().word(1, 2), QString(platform::kMaxLineBytes, QChar()));
+            QCOMPARE(run->parl->wordLists().word(1, 3), listWords(1).at(2));
+            QCOMPARE(run->parl->wordLists().word(50, 1), listWords(50).at(0));
+        }
+        if (shape == u"many lines"_s)
+            QCOMPARE(idFields(*run).first(), u"Sample Child"_s);
+        QVERIFY2(elapsedMs < 1000, qPrintable(u"it took %1 ms"_s.arg(elapsedMs)));
+        const qint64 grownMiB = (*after - *before) / 1024;
+        QVERIFY2(grownMiB < 64, qPrintable(u"it took %1 MiB more memory"_s.arg(grownMiB)));
     }
 
     void wordListInWindows1252_data()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -109,8 +110,12 @@ TEST_F(IdInfoFile, AFileThatCannotBeOpenedIsReported)
 {
     const QString missing = m_dir.filePath(u"missing/idinfo.txt"_s);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"idinfo.txt"_s));
+    const QString fifo = m_dir.filePath(u"fifo.txt"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeros = m_dir.filePath(u"zeros.txt"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zeros));
 
-    for (const QString& unopenable : {missing, path()}) {
+    for (const QString& unopenable : {missing, path(), fifo, zeros}) {
         SCOPED_TRACE(unopenable.toStdString());
         const identification::IDInfoReadResult read = identification::readIDInfoFile(unopenable);
         EXPECT_EQ(read.record, std::nullopt);
@@ -190,6 +195,15 @@ INSTANTIATE_TEST_SUITE_P(
                            "Examiner's Name:Dr. Ray\r\nDate of Test:    03/07/2026   \r\n",
                  IDRecord{u"Ann Lee"_s, {}, u"Dr. Ray"_s, u"03/07/2026"_s},
                  {}},
+        ReadCase{"HeaderTooLongToHold",
+                 "IDInfo" + QByteArray(64 * 1024, ' ') + "\r\n" + kSampleData,
+                 {},
+                 kCantRead},
+        ReadCase{"ValueTooLongToHold",
+                 kHeader + "Child's Name: " + QByteArray(64 * 1024, 'A') + "\r\n" +
+                     kSampleData.mid(kSampleData.indexOf("Date of Birth")),
+                 {},
+                 kCantRead},
         ReadCase{"LinesAfterTheFifthAreIgnored",
                  kHeader + kSampleData + "Extra: line\r\n",
                  kSample,

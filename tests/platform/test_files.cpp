@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +79,52 @@ TEST_F(FilesTest, ReadsUtf8OrWindows1252WithEitherLineEnd)
         EXPECT_EQ(platform::textLines(c.bytes), c.lines) << c.name;
     }
     EXPECT_FALSE(platform::readTextLines(at("none.txt")).has_value());
+}
+
+TEST_F(FilesTest, OpensRegularFilesAndLinksToThemOnly)
+{
+    writeFile(at("lists.txt"), "a\r\n");
+    ASSERT_TRUE(QFile::link(at("lists.txt"), at("link.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at("zero.txt")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(at("fifo.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.txt")));
+    EXPECT_EQ(platform::readTextLines(at("link.txt")), QStringList{QStringLiteral("a")});
+    // A FIFO without a writer would block an open that waits for one.
+    for (const char* name : {"zero.txt", "fifo.txt", "folder.txt"})
+        EXPECT_FALSE(platform::readTextLines(at(name)).has_value()) << name;
+}
+
+// A line longer than the bound is cut there, the rest of it is skipped, and the next line is
+// read whole; a UTF-8 sequence split by the cut is dropped, not carried into the next line.
+TEST_F(FilesTest, CutsLongLinesAtTheBound)
+{
+    const qsizetype bound = platform::kMaxLineBytes;
+    const QByteArray ascii(3 * bound, 'x');
+    const QByteArray accents = QByteArray("y") + QByteArray(bound, 'x').replace("x", "\xc3\xa9");
+    struct Case
+    {
+        const char* name;
+        QByteArray longLine;
+        QString cut;
+    };
+    const Case cases[] = {
+        {"ascii", ascii, QString(bound, u'x')},
+        {"utf8 split by the cut", accents, u'y' + QString((bound - 1) / 2, u'\u00e9')},
+    };
+    for (const Case& c : cases) {
+        writeFile(at("t.txt"), "first\r\n" + c.longLine + "\r\nnext\r\n" + c.longLine);
+        platform::TextLineReader reader(at("t.txt"));
+        ASSERT_TRUE(reader.open());
+        EXPECT_EQ(reader.readLine(), QStringLiteral("first")) << c.name;
+        EXPECT_FALSE(reader.lineWasCut());
+        EXPECT_EQ(reader.readLine(), c.cut) << c.name;
+        EXPECT_TRUE(reader.lineWasCut());
+        EXPECT_EQ(reader.readLine(), QStringLiteral("next")) << c.name;
+        EXPECT_FALSE(reader.lineWasCut());
+        // The last line has no end: it is cut all the same, and nothing follows it.
+        EXPECT_EQ(reader.readLine(), c.cut) << c.name;
+        EXPECT_EQ(reader.readLine(), std::nullopt) << c.name;
+    }
 }
 
 TEST_F(FilesTest, SavesUtf8WithCrLfAndReplacesWhole)

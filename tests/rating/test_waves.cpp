@@ -136,6 +136,20 @@ TEST_F(WavesTest, StopsAtTheFirstFileThatCannotBeRead)
     }
 }
 
+// Files are read several at a time, yet only the first failure in row order is reported, and
+// rows after it hold nothing even when a read already under way had got them.
+TEST_F(WavesTest, ReportsTheFirstFailureInRowOrderOnly)
+{
+    ASSERT_TRUE(writeFile(path(2), {}));
+    ASSERT_TRUE(QFile::remove(path(4)));
+    load();
+    EXPECT_EQ(messages.shown, QList<fakes::Message>({{u"Error reading WAV file\r\n"_s + path(2),
+                                                      platform::Messages::Icon::Critical}}));
+    expectLoadedUpTo(1);
+    EXPECT_EQ(waves.entries()[2].FileName, recordingName(2));
+    expectEmptyFrom(3);
+}
+
 bool overcommitIsRefused()
 {
     QFile policy(u"/proc/sys/vm/overcommit_memory"_s);

@@ -93,8 +93,12 @@ public:
     {
         shownWindows.append(window);
         window->show();
+        if (whenShown)
+            whenShown(window);
     }
     QList<QDialog*> shownWindows;
+    // Lets a test act on a window while the command that shows it still runs.
+    std::function<void(QDialog*)> whenShown;
 };
 
 class MemoryStatusLine : public platform::StatusLine
