@@ -2,13 +2,14 @@
 
 #include "commands.h"
 #include "grid/scoring.h"
+#include "rating/runrecord.h"
 
 #include <QApplication>
 
 namespace app {
 
 ParlApp::ParlApp(const Services& services, const Paths& paths)
-    : m_services(services), m_paths(paths)
+    : m_services(services), m_paths(paths), m_journal(m_run, services.messages, paths.stateFolder)
 {
     QObject::connect(&m_main, &MainWindow::browseRequested, [this] { browse(); });
     QObject::connect(&m_main, &MainWindow::sampleRequested, [this] { sample(); });
@@ -32,6 +33,7 @@ bool ParlApp::start()
     if (loaded.windowHeightTwips)
         m_main.setOuterHeightTwips(*loaded.windowHeightTwips);
     m_helpFile = m_paths.programFolder + QStringLiteral("/parl.html");
+    m_wordListHash = rating::fileContentHash(m_paths.wordListFile);
     m_main.show();
     return true;
 }
@@ -52,7 +54,8 @@ void ParlApp::sample()
 identification::IDForm& ParlApp::idForm()
 {
     if (!m_idForm)
-        m_idForm = std::make_unique<identification::IDForm>(m_services.messages, m_main, &m_main);
+        m_idForm =
+            std::make_unique<identification::IDForm>(m_services.messages, m_session, &m_main);
     return *m_idForm;
 }
 
@@ -60,14 +63,14 @@ void ParlApp::useFolder(const QString& folder)
 {
     m_main.enableFolderCommands();
     identification::IDForm& form = idForm();
-    scanWorkingFolder(folder, m_main, m_services.clock,
+    scanWorkingFolder(folder, m_session, m_services.clock,
                       {[&form] { form.LoadIDInfoFile(); },
                        [&form](const QString& today) { form.resetForNewChild(today); }});
 }
 
 void ParlApp::identify()
 {
-    if (const auto refusal = identifyRefusal(m_main)) {
+    if (const auto refusal = identifyRefusal(m_session)) {
         m_services.messages.show(*refusal, platform::Messages::Icon::Exclamation);
         return;
     }
@@ -90,26 +93,46 @@ public:
 
 void ParlApp::rate()
 {
-    const identification::IDForm& form = idForm();
-    if (const auto refusal = rateRefusal(form.idStatusText(), form.record().childsName, m_main)) {
+    if (const auto refusal = rateRefusal(m_session)) {
         m_services.messages.show(*refusal, platform::Messages::Icon::Exclamation);
         return;
     }
     rating::RateForm* window = nullptr;
+    bool started = false;
     {
         WaitCursor hourglass;
         window = &loadedRateForm();
-        window->LoadFileList();
+        started = window->LoadFileList();
     }
+    if (started)
+        startJournal(*window);
     m_services.modal.showModal(window);
+}
+
+// A new run ends the one before; an interrupted run of the same recordings may come back.
+void ParlApp::startJournal(rating::RateForm& window)
+{
+    m_journal.end();
+    const rating::JournalHeader header =
+        rating::runHeader(m_session.workingFolder(), m_waves, m_wordListHash);
+    QList<rating::RecordedPick> kept;
+    if (const std::optional<rating::Journal> interrupted = m_journal.interrupted(header)) {
+        if (m_services.messages.askYesNo(rating::resumeQuestion(*interrupted)))
+            kept = interrupted->picks;
+    }
+    if (const std::optional<rating::PickOutcome> outcome = m_run.restore(kept))
+        window.showRunAt(outcome->nextRow);
+    m_journal.begin(header, kept);
 }
 
 rating::RateForm& ParlApp::loadedRateForm()
 {
     if (!m_rateForm) {
-        m_rateForm = new rating::RateForm(m_wordLists, m_waves, m_services.messages,
-                                          m_services.sound, m_main, &m_main);
+        m_rateForm = new rating::RateForm(m_wordLists, m_waves, m_run, m_services.messages,
+                                          m_services.sound, m_session, &m_main);
         m_rateForm->setAttribute(Qt::WA_DeleteOnClose);
+        // The close box ends the run as the user chose: nothing is left to resume.
+        QObject::connect(m_rateForm, &QDialog::finished, [this] { m_journal.end(); });
         m_rateForm->setScoreHandler([this](const QString& intelText) { score(intelText); });
     }
     return *m_rateForm;
@@ -118,26 +141,38 @@ rating::RateForm& ParlApp::loadedRateForm()
 results::IntelligibilityForm& ParlApp::resultsForm()
 {
     if (!m_resultsForm) {
-        results::RatingRunHooks run{[this] { return idForm().record(); },
-                                    [this] {
-                                        return m_rateForm ? grid::gridRows(m_rateForm->gridModel())
-                                                          : QList<results::GridRow>();
-                                    },
-                                    [this] { m_waves.UnloadWaves(); },
-                                    [this] {
-                                        if (m_rateForm)
-                                            m_rateForm->enableScore();
-                                    },
-                                    [this] {
-                                        if (m_rateForm)
-                                            m_rateForm->hide();
-                                    }};
+        results::RatingRunHooks run{
+            [this] { return m_session.identification(); },
+            [this] { return m_run.cells(); },
+            [this] { m_waves.UnloadWaves(); },
+            [this] {
+                if (m_rateForm)
+                    m_rateForm->enableScore();
+            },
+            [this] {
+                if (m_rateForm)
+                    m_rateForm->hide();
+            },
+            [this](const QString& path, const QString& ratersName, const QString& intelText) {
+                keepRecord(path, ratersName, intelText);
+            }};
         m_resultsForm = std::make_unique<results::IntelligibilityForm>(
-            results::RatingSaveServices{m_services.messages, m_services.printer, m_main,
+            results::RatingSaveServices{m_services.messages, m_services.printer, m_session,
                                         m_services.clock},
             run, &m_main);
     }
     return *m_resultsForm;
+}
+
+// The saved run leaves its record beside the rating file, and its journal goes.
+void ParlApp::keepRecord(const QString& ratingFile, const QString& ratersName,
+                         const QString& intelText)
+{
+    if (const std::optional<QString> failure =
+            rating::saveRunRecord(m_journal.header(), m_run, ratingFile, ratersName,
+                                  intelText.trimmed().toInt(), QDateTime::currentDateTime()))
+        m_journal.reportFailure(*failure);
+    m_journal.end();
 }
 
 void ParlApp::score(const QString& intelText)

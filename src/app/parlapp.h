@@ -10,9 +10,13 @@
 #include "platform/modal.h"
 #include "platform/printer.h"
 #include "platform/sound.h"
+#include "rating/journal.h"
 #include "rating/rateform.h"
+#include "rating/ratingrun.h"
+#include "rating/runjournal.h"
 #include "rating/waves.h"
 #include "results/intelligibilityform.h"
+#include "session/session.h"
 #include "wordlists/wordlists.h"
 
 #include <QPointer>
@@ -37,6 +41,8 @@ struct Paths
 {
     QString wordListFile;
     QString programFolder;
+    // Where journals of runs in progress are kept.
+    QString stateFolder = rating::stateFolder();
 };
 
 // Wires the windows of the program together and runs the main window's commands.
@@ -55,6 +61,8 @@ public:
     // The rating window, or null before the first Rate and after its close box.
     rating::RateForm* rateForm() { return m_rateForm; }
     results::IntelligibilityForm& resultsForm();
+    const session::Session& session() const { return m_session; }
+    const rating::RatingRun& run() const { return m_run; }
     const rating::Waves& waves() const { return m_waves; }
     const wordlists::WordLists& wordLists() const { return m_wordLists; }
 
@@ -68,6 +76,8 @@ public:
 private:
     void useFolder(const QString& folder);
     rating::RateForm& loadedRateForm();
+    void startJournal(rating::RateForm& window);
+    void keepRecord(const QString& ratingFile, const QString& ratersName, const QString& intelText);
     void score(const QString& intelText);
 
     Services m_services;
@@ -75,10 +85,14 @@ private:
     QString m_helpFile;
     wordlists::WordLists m_wordLists;
     MainWindow m_main;
+    session::Session m_session{m_main};
+    QString m_wordListHash;
     std::unique_ptr<AboutBox> m_about;
     std::unique_ptr<identification::IDForm> m_idForm;
     // Outlives the rating window: its close box keeps the recordings held.
     rating::Waves m_waves;
+    rating::RatingRun m_run;
+    rating::RunJournal m_journal;
     QPointer<rating::RateForm> m_rateForm;
     std::unique_ptr<results::IntelligibilityForm> m_resultsForm;
 };

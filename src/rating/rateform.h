@@ -3,9 +3,10 @@
 #include "grid/gridmodel.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
-#include "platform/statusline.h"
 #include "rating/ratelayout.h"
+#include "rating/ratingrun.h"
 #include "rating/waves.h"
+#include "session/session.h"
 #include "wordlists/wordlists.h"
 
 #include <QDialog>
@@ -26,19 +27,23 @@ class TableControl;
 namespace rating {
 
 // The rating window: the grid of recordings on the left, the Play panel with the word list, the
-// Score button and the rated count on the right. Closing it with its close box destroys it; the
-// recordings in Waves stay held.
+// Score button and the rated count on the right. The grid is a view of the rating run, whose
+// rows it shows; the current cell, the selection and the top row are the window's own. Closing
+// it with its close box destroys it; the run and the recordings in Waves stay held.
 class RateForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    RateForm(const wordlists::WordLists& wordLists, Waves& waves, platform::Messages& messages,
-             platform::Sound& sound, platform::StatusLine& status, QWidget* parent = nullptr);
+    RateForm(const wordlists::WordLists& wordLists, Waves& waves, RatingRun& run,
+             platform::Messages& messages, platform::Sound& sound, const session::Session& session,
+             QWidget* parent = nullptr);
 
-    // Lists, checks and loads the recordings of the working folder (status panel 1) into the grid
-    // and into Waves. On a refused folder the grid keeps what it showed before.
-    void LoadFileList();
+    // Lists, checks and loads the recordings of the working folder into a new run, the grid and
+    // Waves. False on a refused folder: the run and the grid keep what they had.
+    bool LoadFileList();
+    // Shows the run's responses as they now stand, the rated count and Score, and highlights row.
+    void showRunAt(int row);
     void UnloadWaves();
     void HideColumns();
     void HighlightCurrentRow();
@@ -65,7 +70,8 @@ private:
     void load();
     void writeHeadings();
     void placeControls();
-    void fillGrid(const QStringList& fileNames);
+    void fillGrid();
+    void showAnswer(int row);
     void showRatedCount(int count);
 
     void moveToRow(int row);
@@ -79,9 +85,10 @@ private:
 
     const wordlists::WordLists& m_wordLists;
     Waves& m_waves;
+    RatingRun& m_run;
     platform::Messages& m_messages;
     platform::Sound& m_sound;
-    platform::StatusLine& m_status;
+    const session::Session& m_session;
 
     grid::GridModel m_grid;
     RateLayout m_layout;

@@ -32,7 +32,4 @@ QString ratingFilePath(const QString& folder, const QString& ratersName);
 // can never land outside the working folder.
 bool isPlainFileName(const QString& name);
 
-// The rater count as status panel 4 shows it.
-QString raterCountText(int count);
-
 } // namespace results
