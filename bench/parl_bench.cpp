@@ -3,6 +3,7 @@
 // Needs an X display (start-up is timed until the main window is mapped) and plays on SDL2's disk
 // driver unless SDL_AUDIODRIVER names another. Every figure is the median of repeated runs.
 
+#include "journal.h"
 #include "measures.h"
 #include "platform/sdlsound.h"
 #include "recordings.h"
@@ -303,6 +304,8 @@ int main(int argc, char** argv)
     rows.push_back(firstPlayRow(setup));
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))
+        rows.push_back(row);
+    for (Row& row : bench::journalRows(setup.wordListFile, setup.lists))
         rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",

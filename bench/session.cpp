@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace bench {
@@ -27,6 +29,12 @@ struct Session::Edges : PrintedMessages,
     void showModal(QDialog* window) override { window->show(); }
 };
 
+QString stateFolder()
+{
+    static const QTemporaryDir folder(QDir::homePath() + QStringLiteral("/.parl-bench-XXXXXX"));
+    return folder.path();
+}
+
 Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
     : m_edges(std::make_unique<Edges>()), m_sound(player)
 {
@@ -34,7 +42,7 @@ Session::Session(const QString& wordListFile, const QString& folder, platform::S
     static platform::SystemClock clock;
     m_parl = std::make_unique<app::ParlApp>(
         app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer},
-        app::Paths{wordListFile, QApplication::applicationDirPath()});
+        app::Paths{wordListFile, QApplication::applicationDirPath(), stateFolder()});
 }
 
 Session::~Session() = default;
@@ -66,7 +74,12 @@ double Session::clickPlay()
 
 void Session::pickFirstWord()
 {
-    auto* words = m_parl->rateForm()->findChild<QListWidget*>(QStringLiteral("WordListList"));
+    bench::pickFirstWord(*m_parl->rateForm());
+}
+
+void pickFirstWord(rating::RateForm& form)
+{
+    auto* words = form.findChild<QListWidget*>(QStringLiteral("WordListList"));
     words->setCurrentRow(0);
     // A key event of our own: the test library would add its pages to the measured memory.
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

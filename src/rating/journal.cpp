@@ -230,7 +230,8 @@ bool JournalFile::create(const QString& path, const QByteArray& lines)
                   O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return fail();
-    return writeAll(lines) && (::fdatasync(m_fd) == 0 || fail());
+    // No sync here: the first pick's sync takes the header to the disk with it.
+    return writeAll(lines);
 }
 
 bool JournalFile::append(const QByteArray& line)
