@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -59,7 +60,8 @@ qint64 readEveryRecording(const QString& folder)
     return total;
 }
 
-// The whole Rate command, journal included, against the bare read of the files.
+// Rate's preparation with the journal (the recordings' hashes, the journal's creation) against
+// the bare read of the files.
 Row preparationRow(const QString& wordListFile, const wordlists::WordLists& lists, double seconds)
 {
     QTemporaryDir dir;
@@ -69,9 +71,12 @@ Row preparationRow(const QString& wordListFile, const wordlists::WordLists& list
     Session session(wordListFile, folder, silence);
     if (!session.open() || !session.rate())
         fail("the Rate command did not open the rating window");
+    rating::RateForm& form = *session.app().rateForm();
     Samples parl, base;
     for (int run = 0; run < kPreparationRuns; ++run) {
-        parl.push_back(millisecondsOf([&session] { session.rate(); }));
+        // Releasing the previous run's images is not part of either measure.
+        form.UnloadWaves();
+        parl.push_back(millisecondsOf([&] { session.app().prepareRun(form); }));
         qint64 read = 0;
         base.push_back(millisecondsOf([&] { read = readEveryRecording(folder); }));
         if (read != total)
@@ -88,80 +93,98 @@ Row preparationRow(const QString& wordListFile, const wordlists::WordLists& list
             1.5};
 }
 
-// Times the pick of each of the 50 rows, each after its Play.
-Samples pickTimes(rating::RateForm& form)
+// Plays the form's current row and times the pick that follows.
+double timedPick(rating::RateForm& form)
 {
-    auto* play = form.findChild<QPushButton*>(QStringLiteral("PlayButton"));
-    Samples times;
-    for (int row = 1; row <= 50; ++row) {
-        play->click();
-        QApplication::processEvents();
-        times.push_back(millisecondsOf([&form] { pickFirstWord(form); }));
+    form.findChild<QPushButton*>(QStringLiteral("PlayButton"))->click();
+    QApplication::processEvents();
+    return millisecondsOf([&form] { pickFirstWord(form); });
+}
+
+void requireAllRated(const rating::RateForm& form)
+{
+    if (form.findChild<QLabel*>(QStringLiteral("RatedLabel"))->text().trimmed() != u"50")
+        fail("the picks did not rate every row");
+}
+
+// One line appended and synced at a time, as a journal entry is, beside the journals.
+class SyncedAppends
+{
+public:
+    explicit SyncedAppends(const QString& folder)
+        : m_path(QFile::encodeName(folder + QStringLiteral("/append-baseline")))
+    {
+        m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+        if (m_fd < 0)
+            fail("cannot open the append baseline's file");
     }
-    return times;
-}
+    ~SyncedAppends()
+    {
+        ::close(m_fd);
+        ::unlink(m_path.constData());
+    }
+    SyncedAppends(const SyncedAppends&) = delete;
+    SyncedAppends& operator=(const SyncedAppends&) = delete;
 
-// A pick as it was before the journal: the rating window over a run that nobody journals.
-Samples picksWithoutJournal(const QString& folder, const wordlists::WordLists& lists)
-{
-    NoStatusLine status;
-    session::Session state(status);
-    state.setWorkingFolder(folder);
-    rating::Waves waves;
-    rating::RatingRun run;
-    PrintedMessages messages;
-    Silence silence;
-    rating::RateForm form(lists, waves, run, messages, silence, state);
-    form.show();
-    if (!form.LoadFileList() || messages.shown != 0)
-        fail("the bare rating window did not load the recordings");
-    return pickTimes(form);
-}
-
-// One line appended and synced, as a journal entry is, in the folder the journals go to.
-Samples syncedAppends(const QString& folder)
-{
-    QDir().mkpath(folder);
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/append-baseline"));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    if (fd < 0)
-        fail("cannot open the append baseline's file");
-    const QByteArray line(120, 'x');
-    Samples times;
-    for (int i = 0; i < 50; ++i) {
-        times.push_back(millisecondsOf([&] {
-            if (::write(fd, line.constData(), std::size_t(line.size())) != line.size() ||
-                ::fdatasync(fd) != 0)
+    double timedAppend()
+    {
+        static const QByteArray line(160, 'x');
+        return millisecondsOf([this] {
+            if (::write(m_fd, line.constData(), std::size_t(line.size())) != line.size() ||
+                ::fdatasync(m_fd) != 0)
                 fail("the append baseline could not write");
-        }));
+        });
     }
-    ::close(fd);
-    ::unlink(path.constData());
-    return times;
-}
 
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+// A journalled pick against a pick as it was before the journal (the rating window over a run
+// that nobody journals) plus one synced append, taken in turn row by row, so that all three
+// meet the same load on the disk.
 Row pickRow(const QString& wordListFile, const wordlists::WordLists& lists)
 {
     QTemporaryDir dir;
     qint64 total = 0;
     const QString folder = childFolder(dir, lists, 0, &total);
-    const double bare = median(picksWithoutJournal(folder, lists));
-    // In the folder the journals go to, so both sync to the same disk.
-    const double sync = median(syncedAppends(stateFolder()));
     Silence silence;
+
+    NoStatusLine status;
+    session::Session state(status);
+    state.setWorkingFolder(folder);
+    rating::Waves waves;
+    rating::RatingRun bareRun;
+    PrintedMessages messages;
+    rating::RateForm bare(lists, waves, bareRun, messages, silence, state);
+    bare.show();
+    if (!bare.LoadFileList() || messages.shown != 0)
+        fail("the bare rating window did not load the recordings");
+
     Session session(wordListFile, folder, silence);
-    rating::RateForm* form = session.open() ? session.rate() : nullptr;
-    if (!form)
+    rating::RateForm* journalled = session.open() ? session.rate() : nullptr;
+    if (!journalled)
         fail("the Rate command did not open the rating window");
-    const double journalled = median(pickTimes(*form));
+    SyncedAppends appends(stateFolder());
+
+    Samples withJournal, without, sync;
+    for (int row = 1; row <= 50; ++row) {
+        without.push_back(timedPick(bare));
+        sync.push_back(appends.timedAppend());
+        withJournal.push_back(timedPick(*journalled));
+    }
+    requireAllRated(bare);
+    requireAllRated(*journalled);
     if (session.messagesShown() != 0)
         fail("a journalled pick showed a message");
+    const double baseline = median(without) + median(sync);
     return {QStringLiteral("Pick to highlight, journal synced"),
-            journalled,
+            median(withJournal),
             QStringLiteral("pick %1 + synced one-line append %2")
-                .arg(bare, 0, 'f', 2)
-                .arg(sync, 0, 'f', 2),
-            bare + sync,
+                .arg(median(without), 0, 'f', 2)
+                .arg(median(sync), 0, 'f', 2),
+            baseline,
             QStringLiteral("ms"),
             Row::Compare::Difference,
             1.0};

@@ -72,6 +72,7 @@ public:
     void pickFirstWord();
 
     int messagesShown() const;
+    app::ParlApp& app() { return *m_parl; }
 
 private:
     struct Edges;

@@ -98,15 +98,20 @@ void ParlApp::rate()
         return;
     }
     rating::RateForm* window = nullptr;
-    bool started = false;
     {
         WaitCursor hourglass;
         window = &loadedRateForm();
-        started = window->LoadFileList();
+        prepareRun(*window);
     }
-    if (started)
-        startJournal(*window);
     m_services.modal.showModal(window);
+}
+
+bool ParlApp::prepareRun(rating::RateForm& window)
+{
+    if (!window.LoadFileList())
+        return false;
+    startJournal(window);
+    return true;
 }
 
 // A new run ends the one before; an interrupted run of the same recordings may come back.

@@ -70,6 +70,8 @@ public:
     void sample();
     void identify();
     void rate();
+    // Rate's preparation once the folder was checked: the recordings and the run's journal.
+    bool prepareRun(rating::RateForm& window);
     void help();
     void about();
 
