@@ -117,17 +117,18 @@ bool ParlApp::prepareRun(rating::RateForm& window)
 // A new run ends the one before; an interrupted run of the same recordings may come back.
 void ParlApp::startJournal(rating::RateForm& window)
 {
-    m_journal.end();
-    const rating::JournalHeader header =
-        rating::runHeader(m_session.workingFolder(), m_waves, m_wordListHash);
-    QList<rating::RecordedPick> kept;
-    if (const std::optional<rating::Journal> interrupted = m_journal.interrupted(header)) {
-        if (m_services.messages.askYesNo(rating::resumeQuestion(*interrupted)))
-            kept = interrupted->picks;
+    m_journal.begin(rating::runHeader(m_session.workingFolder(), m_waves, m_wordListHash),
+                    rating::imagesOf(m_waves));
+    const std::optional<rating::Journal> interrupted = m_journal.interrupted();
+    if (!interrupted)
+        return;
+    if (!m_services.messages.askYesNo(rating::resumeQuestion(*interrupted))) {
+        m_journal.discardInterrupted();
+        return;
     }
-    if (const std::optional<rating::PickOutcome> outcome = m_run.restore(kept))
+    m_journal.resume(*interrupted);
+    if (const std::optional<rating::PickOutcome> outcome = m_run.restore(interrupted->picks))
         window.showRunAt(outcome->nextRow);
-    m_journal.begin(header, kept);
 }
 
 rating::RateForm& ParlApp::loadedRateForm()
@@ -176,7 +177,8 @@ void ParlApp::keepRecord(const QString& ratingFile, const QString& ratersName,
     if (const std::optional<QString> failure =
             rating::saveRunRecord(m_journal.header(), m_run, ratingFile, ratersName,
                                   intelText.trimmed().toInt(), QDateTime::currentDateTime()))
-        m_journal.reportFailure(*failure);
+        m_services.messages.show(rating::journalFailureMessage(*failure),
+                                 platform::Messages::Icon::None);
     m_journal.end();
 }
 

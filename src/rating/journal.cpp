@@ -175,6 +175,7 @@ std::optional<Journal> parseJournal(QByteArrayView bytes)
     if (end < 0)
         return std::nullopt;
     Journal journal;
+    journal.wholeLinesBytes = end + 1;
     qsizetype start = 0;
     bool first = true;
     while (start <= end) {
@@ -232,6 +233,17 @@ bool JournalFile::create(const QString& path, const QByteArray& lines)
         return fail();
     // No sync here: the first pick's sync takes the header to the disk with it.
     return writeAll(lines);
+}
+
+bool JournalFile::openAt(const QString& path, qint64 length)
+{
+    close();
+    m_path = path;
+    m_error.clear();
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (m_fd < 0 || ::ftruncate(m_fd, length) != 0)
+        return fail();
+    return true;
 }
 
 bool JournalFile::append(const QByteArray& line)

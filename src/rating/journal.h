@@ -46,6 +46,8 @@ struct Journal
 {
     JournalHeader header;
     QList<RecordedPick> picks;
+    // The length of its whole lines: what stays when it goes on after a crash.
+    qint64 wholeLinesBytes = 0;
 };
 
 // The user's state folder for the program: $XDG_STATE_HOME/parl, else ~/.local/state/parl.
@@ -80,6 +82,9 @@ public:
 
     // Creates (or empties) the file at path and writes the lines; false with error() set.
     bool create(const QString& path, const QByteArray& lines);
+    // Opens an existing file to go on with, keeping its first `length` bytes; false with error()
+    // set.
+    bool openAt(const QString& path, qint64 length);
     // Appends one line and waits until it is on the disk; false with error() set.
     bool append(const QByteArray& line);
     // Closes and deletes the file.

@@ -22,9 +22,17 @@ JournalHeader runHeader(const QString& folder, const Waves& waves, const QString
         QStringLiteral(PARL_VERSION), folder, {}, wordListHash, QDateTime::currentDateTime()};
     for (qsizetype k = 1; k < waves.entries().size(); ++k) {
         const WaveEntry& entry = waves.entries()[k];
-        header.recordings.append({entry.FileName, entry.Size, contentHash(entry.Data)});
+        header.recordings.append({entry.FileName, entry.Size, {}});
     }
     return header;
+}
+
+QList<QByteArray> imagesOf(const Waves& waves)
+{
+    QList<QByteArray> images;
+    for (qsizetype k = 1; k < waves.entries().size(); ++k)
+        images.append(waves.entries()[k].Data);
+    return images;
 }
 
 QString resumeQuestion(const Journal& journal)
@@ -46,14 +54,49 @@ RunJournal::RunJournal(RatingRun& run, platform::Messages& messages, const QStri
     connect(&m_run, &RatingRun::answerRecorded, this, &RunJournal::keep);
 }
 
-std::optional<Journal> RunJournal::interrupted(const JournalHeader& now)
+RunJournal::~RunJournal()
 {
-    const QString path = journalPath(m_stateFolder, now.folder);
-    if (!QFile::exists(path))
+    if (m_hashes.valid())
+        m_hashes.wait();
+}
+
+QString RunJournal::path() const
+{
+    return journalPath(m_stateFolder, m_header.folder);
+}
+
+void RunJournal::begin(const JournalHeader& header, const QList<QByteArray>& images)
+{
+    end();
+    m_header = header;
+    m_reported = false;
+    m_resumeAt.reset();
+    // The copies share the images' bytes, which stay alive while they are hashed.
+    m_hashes = std::async(std::launch::async, [images] {
+        QStringList hashes;
+        for (const QByteArray& image : images)
+            hashes.append(contentHash(image));
+        return hashes;
+    });
+}
+
+const JournalHeader& RunJournal::header()
+{
+    if (m_hashes.valid()) {
+        const QStringList hashes = m_hashes.get();
+        for (qsizetype i = 0; i < m_header.recordings.size(); ++i)
+            m_header.recordings[i].hash = hashes.value(i);
+    }
+    return m_header;
+}
+
+std::optional<Journal> RunJournal::interrupted()
+{
+    if (!QFile::exists(path()))
         return std::nullopt;
-    std::optional<Journal> journal = readJournal(path);
-    if (!journal || !journal->header.ratesTheSameAs(now)) {
-        QFile::remove(path);
+    std::optional<Journal> journal = readJournal(path());
+    if (!journal || !journal->header.ratesTheSameAs(header())) {
+        QFile::remove(path());
         return std::nullopt;
     }
     if (journal->picks.isEmpty())
@@ -61,21 +104,36 @@ std::optional<Journal> RunJournal::interrupted(const JournalHeader& now)
     return journal;
 }
 
-void RunJournal::begin(const JournalHeader& header, const QList<RecordedPick>& kept)
+void RunJournal::resume(const Journal& journal)
 {
-    m_header = header;
-    m_reported = false;
-    QByteArray lines = journalHeaderLine(header);
-    for (const RecordedPick& pick : kept)
-        lines += journalPickLine(
-            pick, grid::evaluate(pick.response, header.recordings.value(pick.row - 1).name));
-    if (!m_file.create(journalPath(m_stateFolder, header.folder), lines))
-        reportFailure(m_file.error());
+    m_header.startedAt = journal.header.startedAt;
+    m_resumeAt = journal.wholeLinesBytes;
+}
+
+void RunJournal::discardInterrupted()
+{
+    QFile::remove(path());
 }
 
 void RunJournal::end()
 {
+    if (m_hashes.valid())
+        m_hashes.wait();
     m_file.remove();
+    // A resumed journal is on the disk before this process wrote to it.
+    if (!m_header.folder.isEmpty())
+        QFile::remove(path());
+}
+
+// The file is opened at the first pick of the run: a new journal starts with its header, an
+// interrupted one loses only a last line cut short.
+bool RunJournal::ensureOpen()
+{
+    if (m_file.isOpen())
+        return true;
+    if (m_resumeAt)
+        return m_file.openAt(path(), *m_resumeAt);
+    return m_file.create(path(), journalHeaderLine(header()));
 }
 
 void RunJournal::reportFailure(const QString& reason)
@@ -88,9 +146,11 @@ void RunJournal::reportFailure(const QString& reason)
 
 void RunJournal::keep(int row)
 {
+    if (m_reported)
+        return;
     const RunRow r = m_run.row(row);
     const RecordedPick pick{row, r.response, r.playsBeforePick, r.responseMs, r.pickedAt};
-    if (!m_file.append(journalPickLine(pick, r.evaluation)))
+    if (!ensureOpen() || !m_file.append(journalPickLine(pick, r.evaluation)))
         reportFailure(m_file.error());
 }
 

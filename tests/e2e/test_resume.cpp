@@ -274,7 +274,7 @@ private slots:
         QVERIFY(changed.open(QIODevice::WriteOnly) && changed.write(original) == original.size());
         QVERIFY(run->messages.questions.isEmpty());
         QCOMPARE(ratedText(*run), u"0"_s);
-        QVERIFY(rating::readJournal(m_state + u"/parl/"_s + journals().value(0))->picks.isEmpty());
+        QVERIFY2(journals().isEmpty(), "the old journal is gone; the new one waits for a pick");
     }
 
     void anUnwritableStateFolderIsReportedOnceAndRatingGoesOn()
@@ -329,12 +329,8 @@ private slots:
         QVERIFY2(lines.value(0).startsWith(u"ask: Resume the interrupted rating"_s),
                  qPrintable(seen));
         QCOMPARE(lines.value(1), u"rated 0"_s);
-        // The old journal is gone; the new run's holds no pick.
-        QCOMPARE(journals().size(), 1);
-        const std::optional<rating::Journal> journal =
-            rating::readJournal(m_state + u"/parl/"_s + journals().first());
-        QVERIFY(journal.has_value());
-        QVERIFY(journal->picks.isEmpty());
+        // The old journal is gone; the new run's is written at its first pick.
+        QVERIFY(journals().isEmpty());
     }
 };
 

@@ -38,6 +38,16 @@ QByteArray journalBytes(const JournalHeader& header, const QList<RecordedPick>& 
     return bytes;
 }
 
+// The images whose hashes threeRecordings() lists, with its names and sizes but no hashes.
+const QList<QByteArray> kImages = {"cup", "dog", "sun"};
+
+JournalHeader unhashed(JournalHeader header)
+{
+    for (JournalRecording& r : header.recordings)
+        r.hash.clear();
+    return header;
+}
+
 const QList<RecordedPick> kTwoPicks = {{1, u"cup"_s, 1, 850, kPickedAt},
                                        {3, u"son"_s, 2, 1200, kPickedAt.addSecs(9)}};
 
@@ -177,7 +187,7 @@ TEST_F(JournalFolder, AStateFolderThatCannotBeWrittenIsReportedOnceAndRatingGoes
     RatingRun run;
     run.start({u"1_01_cup.wav"_s, u"1_02_dog.wav"_s, u"1_03_sun.wav"_s});
     RunJournal journal(run, messages, state);
-    journal.begin(threeRecordings(), {});
+    journal.begin(unhashed(threeRecordings()), kImages);
     run.pick(1, u"cup"_s);
     run.pick(2, u"log"_s);
     ASSERT_EQ(messages.shown.size(), 1);
@@ -188,7 +198,8 @@ TEST_F(JournalFolder, AStateFolderThatCannotBeWrittenIsReportedOnceAndRatingGoes
     EXPECT_EQ(messages.shown[0].icon, platform::Messages::Icon::None);
     EXPECT_EQ(run.ratedCount(), 2);
 
-    journal.begin(threeRecordings(), {});
+    journal.begin(unhashed(threeRecordings()), kImages);
+    run.pick(3, u"sun"_s);
     EXPECT_EQ(messages.shown.size(), 2) << "once per run, and a new run is another run";
 }
 
@@ -196,6 +207,7 @@ TEST_F(JournalFolder, OnlyAJournalOfTheSameRecordingsAndWordListsWithPicksIsOffe
 {
     RatingRun run;
     RunJournal journal(run, messages, state);
+    journal.begin(unhashed(threeRecordings()), kImages);
     const QString path = journalPath(state, threeRecordings().folder);
     auto leave = [&](const JournalHeader& header, const QList<RecordedPick>& picks) {
         JournalFile file;
@@ -215,17 +227,81 @@ TEST_F(JournalFolder, OnlyAJournalOfTheSameRecordingsAndWordListsWithPicksIsOffe
     added.recordings.append({u"1_04_hat.wav"_s, 5, contentHash("hat")});
     for (const JournalHeader& other : {renamed, changed, resized, otherLists, reordered, added}) {
         leave(other, kTwoPicks.first(1));
-        EXPECT_FALSE(journal.interrupted(threeRecordings()).has_value());
+        EXPECT_FALSE(journal.interrupted().has_value());
         EXPECT_FALSE(QFile::exists(path)) << "a journal of other recordings is discarded";
     }
     leave(threeRecordings(), {});
-    EXPECT_FALSE(journal.interrupted(threeRecordings()).has_value()) << "nothing to resume";
+    EXPECT_FALSE(journal.interrupted().has_value()) << "nothing to resume";
 
     leave(threeRecordings(), kTwoPicks);
-    const std::optional<Journal> kept = journal.interrupted(threeRecordings());
+    const std::optional<Journal> kept = journal.interrupted();
     ASSERT_TRUE(kept.has_value());
     expectSamePicks(kept->picks, kTwoPicks);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(JournalFolder, TheFileIsWrittenAtTheFirstPickWithTheRecordingsHashes)
+{
+    RatingRun run;
+    run.start({u"1_01_cup.wav"_s, u"1_02_dog.wav"_s, u"1_03_sun.wav"_s});
+    RunJournal journal(run, messages, state);
+    journal.begin(unhashed(threeRecordings()), kImages);
+    const QString path = journalPath(state, threeRecordings().folder);
+    EXPECT_FALSE(QFile::exists(path));
+    run.notePlayed(2);
+    run.pick(2, u"log"_s);
+    const std::optional<Journal> written = readJournal(path);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->header.recordings, threeRecordings().recordings);
+    ASSERT_EQ(written->picks.size(), 1);
+    EXPECT_EQ(written->picks[0].row, 2);
+    EXPECT_EQ(written->picks[0].playsBeforePick, 1);
+
+    journal.end();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(JournalFolder, AResumedJournalGoesOnAfterItsLastWholeLine)
+{
+    const QString path = journalPath(state, threeRecordings().folder);
+    const QByteArray whole = journalBytes(threeRecordings(), kTwoPicks);
+    {
+        JournalFile file;
+        ASSERT_TRUE(file.create(path, whole.first(whole.size() - 7)));
+    }
+    RatingRun run;
+    run.start({u"1_01_cup.wav"_s, u"1_02_dog.wav"_s, u"1_03_sun.wav"_s});
+    RunJournal journal(run, messages, state);
+    journal.begin(unhashed(threeRecordings()), kImages);
+    const std::optional<Journal> interrupted = journal.interrupted();
+    ASSERT_TRUE(interrupted.has_value());
+    journal.resume(*interrupted);
+    run.restore(interrupted->picks);
+    run.pick(2, u"dog"_s);
+
+    const std::optional<Journal> after = readJournal(path);
+    ASSERT_TRUE(after.has_value()) << "the cut line is gone, not buried";
+    ASSERT_EQ(after->picks.size(), 2);
+    EXPECT_EQ(after->picks[0].response, u"cup"_s);
+    EXPECT_EQ(after->picks[1].response, u"dog"_s);
+
+    journal.end();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(JournalFolder, NoDiscardsTheInterruptedJournal)
+{
+    const QString path = journalPath(state, threeRecordings().folder);
+    {
+        JournalFile file;
+        ASSERT_TRUE(file.create(path, journalBytes(threeRecordings(), kTwoPicks)));
+    }
+    RatingRun run;
+    RunJournal journal(run, messages, state);
+    journal.begin(unhashed(threeRecordings()), kImages);
+    ASSERT_TRUE(journal.interrupted().has_value());
+    journal.discardInterrupted();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ResumeQuestion, CountsRatedRowsOnceAndNamesTheLastPick)
