@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -71,13 +73,16 @@ void RunJournal::begin(const JournalHeader& header, const QList<QByteArray>& ima
     m_header = header;
     m_reported = false;
     m_resumeAt.reset();
-    // The copies share the images' bytes, which stay alive while they are hashed.
-    m_hashes = std::async(std::launch::async, [images] {
+    // The copies share the images' bytes, which stay alive while they are hashed. The pool's
+    // thread outlives the run, so Rate does not pay for starting one.
+    auto task = std::make_shared<std::packaged_task<QStringList()>>([images] {
         QStringList hashes;
         for (const QByteArray& image : images)
             hashes.append(contentHash(image));
         return hashes;
     });
+    m_hashes = task->get_future();
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
 const JournalHeader& RunJournal::header()
