@@ -98,27 +98,30 @@ void ParlApp::rate()
         return;
     }
     rating::RateForm* window = nullptr;
+    bool prepared = false;
     {
         WaitCursor hourglass;
         window = &loadedRateForm();
-        prepareRun(*window);
+        prepared = prepareRun(*window);
     }
+    if (prepared)
+        offerResume(*window);
     m_services.modal.showModal(window);
 }
 
+// A new run ends the one before.
 bool ParlApp::prepareRun(rating::RateForm& window)
 {
     if (!window.LoadFileList())
         return false;
-    startJournal(window);
+    m_journal.begin(rating::runHeader(m_session.workingFolder(), m_waves, m_wordListHash),
+                    rating::imagesOf(m_waves));
     return true;
 }
 
-// A new run ends the one before; an interrupted run of the same recordings may come back.
-void ParlApp::startJournal(rating::RateForm& window)
+// An interrupted run of the same recordings may come back, if the rater says so.
+void ParlApp::offerResume(rating::RateForm& window)
 {
-    m_journal.begin(rating::runHeader(m_session.workingFolder(), m_waves, m_wordListHash),
-                    rating::imagesOf(m_waves));
     const std::optional<rating::Journal> interrupted = m_journal.interrupted();
     if (!interrupted)
         return;

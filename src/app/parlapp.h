@@ -70,7 +70,8 @@ public:
     void sample();
     void identify();
     void rate();
-    // Rate's preparation once the folder was checked: the recordings and the run's journal.
+    // Rate's preparation once the identification was checked: the recordings, a new run and its
+    // journal. False when the folder was refused.
     bool prepareRun(rating::RateForm& window);
     void help();
     void about();
@@ -78,7 +79,7 @@ public:
 private:
     void useFolder(const QString& folder);
     rating::RateForm& loadedRateForm();
-    void startJournal(rating::RateForm& window);
+    void offerResume(rating::RateForm& window);
     void keepRecord(const QString& ratingFile, const QString& ratersName, const QString& intelText);
     void score(const QString& intelText);
 

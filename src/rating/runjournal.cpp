@@ -124,10 +124,11 @@ void RunJournal::end()
 {
     if (m_hashes.valid())
         m_hashes.wait();
-    m_file.remove();
     // A resumed journal is on the disk before this process wrote to it.
-    if (!m_header.folder.isEmpty())
+    if (m_resumeAt && !m_file.isOpen())
         QFile::remove(path());
+    m_file.remove();
+    m_resumeAt.reset();
 }
 
 // The file is opened at the first pick of the run: a new journal starts with its header, an
