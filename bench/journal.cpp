@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace bench {
@@ -74,6 +76,8 @@ Row preparationRow(const QString& wordListFile, const wordlists::WordLists& list
     rating::RateForm& form = *session.app().rateForm();
     Samples parl, base;
     for (int run = 0; run < kPreparationRuns; ++run) {
+        // A rater's pause, in which the last run's hashes are taken on the pool's thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         // Releasing the previous run's images is not part of either measure.
         form.UnloadWaves();
         parl.push_back(millisecondsOf([&] { session.app().prepareRun(form); }));

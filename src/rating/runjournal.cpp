@@ -56,12 +56,6 @@ RunJournal::RunJournal(RatingRun& run, platform::Messages& messages, const QStri
     connect(&m_run, &RatingRun::answerRecorded, this, &RunJournal::keep);
 }
 
-RunJournal::~RunJournal()
-{
-    if (m_hashes.valid())
-        m_hashes.wait();
-}
-
 QString RunJournal::path() const
 {
     return journalPath(m_stateFolder, m_header.folder);
@@ -74,7 +68,8 @@ void RunJournal::begin(const JournalHeader& header, const QList<QByteArray>& ima
     m_reported = false;
     m_resumeAt.reset();
     // The copies share the images' bytes, which stay alive while they are hashed. The pool's
-    // thread outlives the run, so Rate does not pay for starting one.
+    // thread outlives the run, so Rate does not pay for starting one, and the task refers to
+    // nothing of this object, so it may outlive it.
     auto task = std::make_shared<std::packaged_task<QStringList()>>([images] {
         QStringList hashes;
         for (const QByteArray& image : images)
@@ -122,8 +117,8 @@ void RunJournal::discardInterrupted()
 
 void RunJournal::end()
 {
-    if (m_hashes.valid())
-        m_hashes.wait();
+    // Hashes still being taken are of no use now; the task owns its copies and ends alone.
+    m_hashes = {};
     // A resumed journal is on the disk before this process wrote to it.
     if (m_resumeAt && !m_file.isOpen())
         QFile::remove(path());

@@ -32,7 +32,6 @@ class RunJournal : public QObject
 
 public:
     RunJournal(RatingRun& run, platform::Messages& messages, const QString& stateFolder);
-    ~RunJournal() override;
 
     // Starts the journal of a new run. The recordings' content hashes are taken from the images
     // on a thread of their own, so Rate does not wait for them; the file is written at the
