@@ -4,6 +4,7 @@
 // driver unless SDL_AUDIODRIVER names another. Every figure is the median of repeated runs.
 
 #include "firstday.h"
+#include "journal.h"
 #include "measures.h"
 #include "panel.h"
 #include "platform/sdlsound.h"
@@ -326,6 +327,8 @@ int main(int argc, char** argv)
     if (!panel)
         fail("the panel of a folder of rating files could not be measured");
     rows.push_back(*panel);
+    for (Row& row : bench::journalRows(setup.wordListFile, setup.lists))
+        rows.push_back(row);
     std::printf(
         "Audio driver %s; medians of repeated runs, each baseline measured in the same run\n\n",
         qgetenv("SDL_AUDIODRIVER").constData());

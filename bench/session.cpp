@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace bench {
@@ -33,6 +35,12 @@ struct Session::Edges : PrintedMessages,
     }
 };
 
+QString stateFolder()
+{
+    static const QTemporaryDir folder(QDir::homePath() + QStringLiteral("/.parl-bench-XXXXXX"));
+    return folder.path();
+}
+
 Session::Session(const QString& wordListFile, const QString& folder, platform::Sound& player)
     : m_edges(std::make_unique<Edges>()), m_sound(player),
       m_decoder(QApplication::applicationDirPath() + u'/' +
@@ -43,7 +51,7 @@ Session::Session(const QString& wordListFile, const QString& folder, platform::S
     m_parl = std::make_unique<app::ParlApp>(
         app::Services{*m_edges, *m_edges, *m_edges, clock, *m_edges, m_sound, m_printer, m_decoder,
                       *m_edges},
-        app::Paths{wordListFile, QApplication::applicationDirPath()});
+        app::Paths{wordListFile, QApplication::applicationDirPath(), {}, stateFolder()});
 }
 
 Session::~Session() = default;
@@ -75,7 +83,12 @@ double Session::clickPlay()
 
 void Session::pickFirstWord()
 {
-    auto* words = m_parl->rateForm()->findChild<QListWidget*>(QStringLiteral("WordListList"));
+    bench::pickFirstWord(*m_parl->rateForm());
+}
+
+void pickFirstWord(rating::RateForm& form)
+{
+    auto* words = form.findChild<QListWidget*>(QStringLiteral("WordListList"));
     words->setCurrentRow(0);
     // A key event of our own: the test library would add its pages to the measured memory.
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

@@ -23,6 +23,13 @@ public:
     bool askYesNo(const QString&) override { return false; }
 };
 
+// Where the benchmark's runs keep their journals: a folder of its own on the disk of the user's
+// state folder, removed when the process ends.
+QString stateFolder();
+
+// Picks the first word of the form's open word list, as a rater's Enter does.
+void pickFirstWord(rating::RateForm& form);
+
 // Passes sounds to the real player and notes when the last one was played.
 class TimedSound : public platform::Sound
 {
@@ -68,6 +75,7 @@ public:
 
     int messagesShown() const;
     app::MainWindow& mainWindow() { return m_parl->mainWindow(); }
+    app::ParlApp& app() { return *m_parl; }
 
 private:
     struct Edges;

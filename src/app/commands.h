@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/messages.h"
-#include "platform/statusline.h"
+#include "session/session.h"
 
 #include <QString>
 #include <functional>
@@ -10,9 +9,6 @@
 
 // The main window's commands as logic: what they check, what they write into the status line.
 namespace app {
-
-// Count, then the singular or the plural unit ("1 rater", "0 raters").
-QString countText(int count, const QString& singular, const QString& plural);
 
 // The folder a path names, with a trailing "/" added unless it already ends in one.
 QString asWorkingFolder(const QString& path);
@@ -26,15 +22,14 @@ struct IdentificationHooks
     std::function<void(const QString& today)> resetForNewChild;
 };
 
-// Makes folder the working folder: the status panels, then the identification of the folder.
-void scanWorkingFolder(const QString& folder, platform::StatusLine& status,
+// Makes folder the session's working folder with its counts, then identifies its child.
+void scanWorkingFolder(const QString& folder, session::Session& session,
                        const platform::Clock& clock, const IdentificationHooks& identification);
 
 // The message that refuses the Identify command, if any.
-std::optional<QString> identifyRefusal(const platform::StatusLine& status);
+std::optional<QString> identifyRefusal(const session::Session& session);
 
 // The message that refuses the Rate command, if any.
-std::optional<QString> rateRefusal(const QString& idStatusPath, const QString& childsName,
-                                   const platform::StatusLine& status);
+std::optional<QString> rateRefusal(const session::Session& session);
 
 } // namespace app

@@ -6,7 +6,7 @@ namespace app {
 
 void ParlApp::panelFolder()
 {
-    const QString folder = m_main.panelText(1).trimmed();
+    const QString folder = m_session.workingFolder().trimmed();
     if (!folder.isEmpty())
         showPanel(folder);
 }

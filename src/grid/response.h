@@ -1,7 +1,5 @@
 #pragma once
 
-#include "grid/gridmodel.h"
-
 #include <QString>
 
 namespace grid {
@@ -15,19 +13,5 @@ QString evaluate(const QString& response, const QString& fileName);
 
 // A data row counts as rated when its Rating cell holds anything but blanks.
 bool isRated(const QString& rating);
-
-struct PickOutcome
-{
-    int ratedCount;
-    bool allRated;
-    // The next unrated row after the one just rated, wrapping to row 1; the rated row itself
-    // when no other row is unrated.
-    int nextRow;
-};
-
-// Writes the picked word and its evaluation into the current row, recounts the rated rows over
-// the whole grid and finds the next unrated row, starting from the selection's first row. The
-// highlight is left to the caller: set row() to nextRow and call highlightCurrentRow().
-PickOutcome recordPick(GridModel& grid, const QString& pickedWord);
 
 } // namespace grid

@@ -1,8 +1,8 @@
 #include "idform.h"
 
 #include "platform/messages.h"
-#include "platform/statusline.h"
 #include "platform/twips.h"
+#include "session/session.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,9 +18,6 @@ using namespace Qt::StringLiterals;
 namespace identification {
 
 namespace {
-
-constexpr int kWorkingFolderPanel = 1;
-constexpr int kIdentificationPanel = 3;
 
 // Lengths in twips.
 constexpr int kNameFieldWidth = 3600;
@@ -108,8 +105,8 @@ void addFieldRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* 
 
 } // namespace
 
-IDForm::IDForm(platform::Messages& messages, platform::StatusLine& status, QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_status(status),
+IDForm::IDForm(platform::Messages& messages, session::Session& session, QWidget* parent)
+    : QDialog(parent), m_messages(messages), m_session(session),
       m_childsName(makeField(u"ChildsNameText"_s, kNameFieldWidth, this)),
       m_dateOfBirth(makeField(u"DOBText"_s, kDateFieldWidth, this)),
       m_examinersName(makeField(u"ExaminersNameText"_s, kNameFieldWidth, this)),
@@ -125,10 +122,10 @@ IDForm::IDForm(platform::Messages& messages, platform::StatusLine& status, QWidg
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(px(kSpacing));
     fields->setVerticalSpacing(px(kSpacing));
-    addFieldRow(fields, 0, u"Child's Name:"_s, m_childsName, FieldKind::Text);
-    addFieldRow(fields, 1, u"Date of Birth:"_s, m_dateOfBirth, FieldKind::Date);
-    addFieldRow(fields, 2, u"Examiner's Name:"_s, m_examinersName, FieldKind::Text);
-    addFieldRow(fields, 3, u"Date of Test:"_s, m_dateOfTest, FieldKind::Date);
+    addFieldRow(fields, 0, fieldLabel(Field::ChildsName), m_childsName, FieldKind::Text);
+    addFieldRow(fields, 1, fieldLabel(Field::DateOfBirth), m_dateOfBirth, FieldKind::Date);
+    addFieldRow(fields, 2, fieldLabel(Field::ExaminersName), m_examinersName, FieldKind::Text);
+    addFieldRow(fields, 3, fieldLabel(Field::DateOfTest), m_dateOfTest, FieldKind::Date);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(px(kSpacing));
@@ -160,6 +157,11 @@ IDForm::IDForm(platform::Messages& messages, platform::StatusLine& status, QWidg
 
     connect(m_save, &QPushButton::clicked, this, &IDForm::save);
     connect(m_cancel, &QPushButton::clicked, this, &IDForm::reject);
+    for (QLineEdit* field : {m_childsName, m_dateOfBirth, m_examinersName, m_dateOfTest})
+        connect(field, &QLineEdit::textChanged, this,
+                [this] { m_session.setIdentification(record()); });
+    setRecord(m_session.identification());
+    setIdStatus(m_session.identificationFile());
 }
 
 bool IDForm::LoadIDInfoFile()
@@ -252,18 +254,18 @@ void IDForm::setIdStatus(const QString& path)
 void IDForm::markFileInEffect(const QString& path)
 {
     setIdStatus(path);
-    m_status.setPanelText(kIdentificationPanel, u"idinfo.txt"_s);
+    m_session.setIdentificationFile(path);
 }
 
 void IDForm::markNoFileInEffect()
 {
     setIdStatus({});
-    m_status.setPanelText(kIdentificationPanel, u"Child not identified."_s);
+    m_session.clearIdentificationFile();
 }
 
 QString IDForm::idInfoFile() const
 {
-    return idInfoPath(m_status.panelText(kWorkingFolderPanel));
+    return idInfoPath(m_session.workingFolder());
 }
 
 } // namespace identification

@@ -10,19 +10,22 @@ class QPushButton;
 
 namespace platform {
 class Messages;
-class StatusLine;
 } // namespace platform
+
+namespace session {
+class Session;
+} // namespace session
 
 namespace identification {
 
-// The identification window. Its four fields are the live record of the current child; it is
-// created once and only hidden, so they keep their values between openings.
+// The identification window: the editor of the session's identification. Its four fields show
+// the session's record and every edit goes to it; it is created once and only hidden.
 class IDForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    IDForm(platform::Messages& messages, platform::StatusLine& status, QWidget* parent = nullptr);
+    IDForm(platform::Messages& messages, session::Session& session, QWidget* parent = nullptr);
 
     // Fills the fields from the working folder's idinfo.txt and marks the file as in effect.
     // On failure it shows why and changes nothing. True when the file was loaded.
@@ -53,7 +56,7 @@ private:
     QString idInfoFile() const;
 
     platform::Messages& m_messages;
-    platform::StatusLine& m_status;
+    session::Session& m_session;
     QLineEdit* m_childsName;
     QLineEdit* m_dateOfBirth;
     QLineEdit* m_examinersName;

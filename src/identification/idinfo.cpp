@@ -1,6 +1,7 @@
 #include "idinfo.h"
 
 #include "platform/files.h"
+#include "platform/pathtext.h"
 
 #include <QStringList>
 
@@ -13,18 +14,17 @@ namespace {
 // The header and the four labelled values.
 constexpr qsizetype kLineCount = 5;
 
-QString withPath(const QString& text, const QString& path)
+QString fieldLine(Field field, const QString& value)
 {
-    return text + u"\r\n"_s + path;
+    return paddedLabel(fieldLabel(field)) + value.trimmed();
 }
 
-// Every label is 17 characters long, so the values line up in column 18.
 QStringList idInfoLines(const IDRecord& record)
 {
-    return {u"===== IDInfo ====="_s, u"Child's Name:    "_s + record.childsName.trimmed(),
-            u"Date of Birth:   "_s + record.dateOfBirth.trimmed(),
-            u"Examiner's Name: "_s + record.examinersName.trimmed(),
-            u"Date of Test:    "_s + record.dateOfTest.trimmed()};
+    return {u"===== IDInfo ====="_s, fieldLine(Field::ChildsName, record.childsName),
+            fieldLine(Field::DateOfBirth, record.dateOfBirth),
+            fieldLine(Field::ExaminersName, record.examinersName),
+            fieldLine(Field::DateOfTest, record.dateOfTest)};
 }
 
 // The labels are not compared: whatever follows the first colon is the value, and a line
@@ -37,10 +37,30 @@ QString valueOf(const QString& line)
 
 IDInfoReadResult refused(const QString& text, const QString& path)
 {
-    return {std::nullopt, withPath(text, path)};
+    return {std::nullopt, platform::withPath(text, path)};
 }
 
 } // namespace
+
+QString fieldLabel(Field field)
+{
+    switch (field) {
+    case Field::ChildsName:
+        return u"Child's Name:"_s;
+    case Field::DateOfBirth:
+        return u"Date of Birth:"_s;
+    case Field::ExaminersName:
+        return u"Examiner's Name:"_s;
+    case Field::DateOfTest:
+        return u"Date of Test:"_s;
+    }
+    return {};
+}
+
+QString paddedLabel(const QString& label)
+{
+    return label.leftJustified(17);
+}
 
 QString idInfoPath(const QString& workingFolder)
 {
@@ -66,16 +86,16 @@ std::optional<QString> saveIDInfoFile(const QString& path, const IDRecord& recor
     case platform::SaveError::None:
         return std::nullopt;
     case platform::SaveError::Create:
-        return withPath(u"Can't create IDinfo file: "_s, path);
+        return platform::withPath(u"Can't create IDinfo file: "_s, path);
     case platform::SaveError::Write:
         break;
     }
-    return withPath(u"Can't write to IDInfo file: "_s, path);
+    return platform::withPath(u"Can't write to IDInfo file: "_s, path);
 }
 
 QString savedMessage(const QString& path)
 {
-    return withPath(u"ID info has been saved to file: "_s, path);
+    return platform::withPath(u"ID info has been saved to file: "_s, path);
 }
 
 IDInfoReadResult readIDInfoFile(const QString& path)

@@ -16,7 +16,23 @@ struct IDRecord
     bool operator==(const IDRecord&) const = default;
 };
 
-// The identification file of a working folder, given as status panel 1's text.
+// The four fields, in entry order.
+enum class Field
+{
+    ChildsName,
+    DateOfBirth,
+    ExaminersName,
+    DateOfTest
+};
+
+// A field's label as the window, the identification file and the rating file write it:
+// "Child's Name:".
+QString fieldLabel(Field field);
+
+// The label padded so that the values after it line up in column 18.
+QString paddedLabel(const QString& label);
+
+// The identification file of a working folder.
 QString idInfoPath(const QString& workingFolder);
 
 // The warning for the first field, in entry order, that holds nothing but blanks; nothing

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// The main window's numbered status panels (1 to 4), the only record of the working folder.
+// The main window's numbered status panels (1 to 4): a view of the session, never read back.
 class StatusLine
 {
 public:

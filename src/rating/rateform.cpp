@@ -1,13 +1,11 @@
 #include "rateform.h"
 
 #include "grid/navigation.h"
-#include "grid/response.h"
 #include "grid/rformat.h"
 #include "grid/scoring.h"
 #include "grid/tablecontrol.h"
 #include "platform/twips.h"
 #include "rating/recordinglist.h"
-#include "rating/wavfilename.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -112,11 +110,11 @@ public:
 
 } // namespace
 
-RateForm::RateForm(const wordlists::WordLists& wordLists, Waves& waves,
+RateForm::RateForm(const wordlists::WordLists& wordLists, Waves& waves, RatingRun& run,
                    platform::Messages& messages, platform::Sound& sound,
-                   platform::StatusLine& status, QWidget* parent)
-    : QDialog(parent), m_wordLists(wordLists), m_waves(waves), m_messages(messages), m_sound(sound),
-      m_status(status)
+                   const session::Session& session, QWidget* parent)
+    : QDialog(parent), m_wordLists(wordLists), m_waves(waves), m_run(run), m_messages(messages),
+      m_sound(sound), m_session(session)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -184,6 +182,7 @@ void RateForm::connectControls()
     connect(m_wordList, &QListWidget::itemActivated, this, &RateForm::pick);
     connect(m_wordList, &QListWidget::itemClicked, this, &RateForm::pick);
     connect(m_scoreButton, &QPushButton::clicked, this, &RateForm::score);
+    connect(&m_run, &RatingRun::answerRecorded, this, &RateForm::showAnswer);
 }
 
 void RateForm::orderTabs()
@@ -238,36 +237,54 @@ void RateForm::placeControls()
     m_gridScroll->raise();
 }
 
-bool RateForm::LoadFileList(ReadingProgress* progress)
+RateForm::Loading RateForm::LoadFileList(ReadingProgress* progress)
 {
     UnloadWaves();
     const std::optional<RecordingList> list =
-        listRecordings(m_status.panelText(1), m_wordLists, m_messages);
+        listRecordings(m_session.workingFolder(), m_wordLists, m_messages);
     if (!list)
-        return true;
-    // Read before the grid is filled, so a cancelled read leaves the window as it was.
+        return Loading::Refused;
+    // Read before the run starts, so a cancelled read leaves the run and the grid as they were.
     if (!m_waves.LoadWaves(list->folder, list->names, m_messages, progress))
-        return false;
-    fillGrid(list->names);
+        return Loading::Cancelled;
+    m_run.start(list->names);
+    fillGrid();
     m_gridScroll->raise();
     showRatedCount(0);
     m_scoreButton->setEnabled(false);
-    return true;
+    return Loading::Loaded;
 }
 
-void RateForm::fillGrid(const QStringList& fileNames)
+void RateForm::fillGrid()
 {
     m_grid.setRowCount(1);
-    m_grid.setRowCount(int(fileNames.size()) + 1);
+    m_grid.setRowCount(m_run.rowCount() + 1);
     m_grid.setFixedRows(1);
-    for (int k = 1; k <= fileNames.size(); ++k) {
-        m_grid.setCell(k, grid::kFileColumn, fileNames[k - 1]);
-        m_grid.setCell(k, grid::kWordColumn, wordNumberText(fileNames[k - 1]));
+    for (int k = 1; k <= m_run.rowCount(); ++k) {
+        const RunRow row = m_run.row(k);
+        m_grid.setCell(k, grid::kFileColumn, row.fileName);
+        m_grid.setCell(k, grid::kWordColumn, row.wordNumber);
     }
     m_gridScroll->setMaximum(m_grid.rowCount() - m_grid.visibleDataRows());
     // Row 1 starts the run in view, and no word list of an earlier run stays open for a pick.
     m_grid.setRow(1);
     HighlightCurrentRow();
+}
+
+void RateForm::showAnswer(int row)
+{
+    const RunRow answered = m_run.row(row);
+    m_grid.setCell(row, grid::kRatingColumn, answered.response);
+    m_grid.setCell(row, grid::kEvalColumn, answered.evaluation);
+}
+
+void RateForm::showRunAt(int row)
+{
+    for (int k = 1; k <= m_run.rowCount(); ++k)
+        showAnswer(k);
+    showRatedCount(m_run.ratedCount());
+    m_scoreButton->setEnabled(m_run.allRated());
+    moveToRow(row);
 }
 
 void RateForm::UnloadWaves()
@@ -311,6 +328,7 @@ void RateForm::play()
     if (!m_grid.rowIsVisible(k))
         HighlightCurrentRow();
     playWithoutInput(m_waves.image(k));
+    m_run.notePlayed(k);
     fillWordlistList(k);
     offerWordList();
 }
@@ -352,7 +370,7 @@ void RateForm::pick(QListWidgetItem* item)
     if (!m_wordList->isVisible() || item == nullptr)
         return;
     m_wordList->hide();
-    const grid::PickOutcome outcome = grid::recordPick(m_grid, item->text());
+    const PickOutcome outcome = m_run.pick(m_grid.row(), item->text());
     showRatedCount(outcome.ratedCount);
     if (outcome.allRated)
         m_scoreButton->setEnabled(true);
@@ -361,8 +379,8 @@ void RateForm::pick(QListWidgetItem* item)
 
 void RateForm::score()
 {
-    const int correct = grid::correctRows(m_grid);
-    const QString intelText = grid::RFormat(grid::intelligibilityPercent(correct), u"##0"_s);
+    const QString intelText =
+        grid::RFormat(grid::intelligibilityPercent(m_run.correctCount()), u"##0"_s);
     m_scoreButton->setEnabled(false);
     if (m_scoreHandler)
         m_scoreHandler(intelText);

@@ -3,9 +3,10 @@
 #include "grid/gridmodel.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
-#include "platform/statusline.h"
 #include "rating/ratelayout.h"
+#include "rating/ratingrun.h"
 #include "rating/waves.h"
+#include "session/session.h"
 #include "wordlists/wordlists.h"
 
 #include <QDialog>
@@ -26,20 +27,33 @@ class TableControl;
 namespace rating {
 
 // The rating window: the grid of recordings on the left, the Play panel with the word list, the
-// Score button and the rated count on the right. Closing it with its close box destroys it; the
-// recordings in Waves stay held.
+// Score button and the rated count on the right. The grid is a view of the rating run, whose
+// rows it shows; the current cell, the selection and the top row are the window's own. Closing
+// it with its close box destroys it; the run and the recordings in Waves stay held.
 class RateForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    RateForm(const wordlists::WordLists& wordLists, Waves& waves, platform::Messages& messages,
-             platform::Sound& sound, platform::StatusLine& status, QWidget* parent = nullptr);
+    RateForm(const wordlists::WordLists& wordLists, Waves& waves, RatingRun& run,
+             platform::Messages& messages, platform::Sound& sound, const session::Session& session,
+             QWidget* parent = nullptr);
 
-    // Lists, checks and loads the recordings of the working folder (status panel 1) into the grid
-    // and into Waves. On a refused folder the grid keeps what it showed before. False when the
-    // user cancelled the reading (progress shows it when it takes a while): nothing is held then.
-    bool LoadFileList(ReadingProgress* progress = nullptr);
+    // How loading the recordings of the working folder ended.
+    enum class Loading
+    {
+        // The run is new: its rows in the grid, its recordings in Waves.
+        Loaded,
+        // The folder was refused with its message: the run and the grid keep what they had.
+        Refused,
+        // The user cancelled the reading: nothing is held, the run and the grid are as they were.
+        Cancelled
+    };
+    // Lists, checks and loads the recordings of the working folder into a new run, the grid and
+    // Waves; progress shows the reading when it takes a while.
+    Loading LoadFileList(ReadingProgress* progress = nullptr);
+    // Shows the run's responses as they now stand, the rated count and Score, and highlights row.
+    void showRunAt(int row);
     void UnloadWaves();
     void HideColumns();
     void HighlightCurrentRow();
@@ -66,7 +80,8 @@ private:
     void load();
     void writeHeadings();
     void placeControls();
-    void fillGrid(const QStringList& fileNames);
+    void fillGrid();
+    void showAnswer(int row);
     void showRatedCount(int count);
 
     void moveToRow(int row);
@@ -80,9 +95,10 @@ private:
 
     const wordlists::WordLists& m_wordLists;
     Waves& m_waves;
+    RatingRun& m_run;
     platform::Messages& m_messages;
     platform::Sound& m_sound;
-    platform::StatusLine& m_status;
+    const session::Session& m_session;
 
     grid::GridModel m_grid;
     RateLayout m_layout;

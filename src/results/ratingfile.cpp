@@ -26,6 +26,11 @@ QString rowLine(const GridRow& row)
     return column(row[0], kFileWidth) + row[1] + u' ' + column(row[2], kResponseWidth) + row[3];
 }
 
+QString headerLine(const QString& label, const QString& value)
+{
+    return u"# "_s + identification::paddedLabel(label) + value;
+}
+
 bool isForbiddenInFileName(QChar c)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
@@ -37,13 +42,15 @@ bool isForbiddenInFileName(QChar c)
 QStringList ratingFileLines(const RatingHeader& header, const QString& folder,
                             const QList<GridRow>& rows)
 {
+    using identification::Field;
+    using identification::fieldLabel;
     QStringList lines = {
-        u"# Child's Name:    "_s + header.child.childsName.trimmed(),
-        u"# Date of Birth:   "_s + header.child.dateOfBirth.trimmed(),
-        u"# Examiner's Name: "_s + header.child.examinersName.trimmed(),
-        u"# Date of Test:    "_s + header.child.dateOfTest.trimmed(),
-        u"# Rater's Name:    "_s + header.ratersName.trimmed(),
-        u"# Date of Scoring: "_s + header.dateOfScoring,
+        headerLine(fieldLabel(Field::ChildsName), header.child.childsName.trimmed()),
+        headerLine(fieldLabel(Field::DateOfBirth), header.child.dateOfBirth.trimmed()),
+        headerLine(fieldLabel(Field::ExaminersName), header.child.examinersName.trimmed()),
+        headerLine(fieldLabel(Field::DateOfTest), header.child.dateOfTest.trimmed()),
+        headerLine(u"Rater's Name:"_s, header.ratersName.trimmed()),
+        headerLine(u"Date of Scoring:"_s, header.dateOfScoring),
         u"* Intelligibility: "_s + header.intelText.trimmed() + u'%',
         u"Directory: "_s + folder.trimmed(),
         u"File               Word Rating    Evaluation"_s,
@@ -75,11 +82,6 @@ bool isPlainFileName(const QString& name)
                                      kReplacedTimeBytes + platform::kReplacedCopySuffixBytes);
     return (name + kExtension).toUtf8().size() + added <= platform::kMaxFileNameBytes &&
            std::none_of(name.cbegin(), name.cend(), isForbiddenInFileName);
-}
-
-QString raterCountText(int count)
-{
-    return QString::number(count) + (count == 1 ? u" rater"_s : u" raters"_s);
 }
 
 } // namespace results

@@ -41,7 +41,4 @@ bool isPlainFileName(const QString& name);
 platform::ReplacedCopy replacedRatingFile(const QString& folder, const QString& ratersName,
                                           const QDateTime& when);
 
-// The rater count as status panel 4 shows it.
-QString raterCountText(int count);
-
 } // namespace results

@@ -4,24 +4,15 @@
 #include "platform/dates.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "platform/statusline.h"
+#include "platform/pathtext.h"
 #include "results/printing.h"
+#include "session/session.h"
 
 using namespace Qt::StringLiterals;
 
 namespace results {
 
-namespace {
-
-constexpr int kFolderPanel = 1;
-constexpr int kRaterCountPanel = 4;
-
-QString withPath(const QString& text, const QString& path)
-{
-    return text + u"\r\n"_s + path;
-}
-
-} // namespace
+using platform::withPath;
 
 RatingSave::RatingSave(RatingSaveServices services, RatingRunHooks run,
                        std::function<void()> hideResultsWindow, QWidget* printOwner)
@@ -36,11 +27,13 @@ void RatingSave::save(const QString& ratersName, const QString& intelText)
         m_services.messages.show(u"No Rater."_s, platform::Messages::Icon::Exclamation);
         return;
     }
-    const QString folder = m_services.status.panelText(kFolderPanel).trimmed();
+    const QString folder = m_services.session.workingFolder().trimmed();
     const QString path = ratingFilePath(folder, ratersName);
     m_run.unloadWaves();
     switch (writeRatingFile(path, folder, ratersName, intelText)) {
     case platform::SaveError::None:
+        if (m_run.ratingSaved)
+            m_run.ratingSaved(path, ratersName, intelText);
         finishSaved(path, folder);
         break;
     case platform::SaveError::Create:
@@ -75,8 +68,7 @@ platform::SaveError RatingSave::writeRatingFile(const QString& path, const QStri
 
 void RatingSave::finishSaved(const QString& path, const QString& folder)
 {
-    m_services.status.setPanelText(kRaterCountPanel,
-                                   raterCountText(platform::CountFiles(folder + u"*.prl"_s)));
+    m_services.session.showRaterCount(platform::CountFiles(folder + u"*.prl"_s));
     m_hideResultsWindow();
     m_services.messages.show(withPath(u"Intelligibility score has been saved to file: "_s, path),
                              platform::Messages::Icon::None);

@@ -13,8 +13,11 @@ namespace platform {
 class Clock;
 class Messages;
 class Printer;
-class StatusLine;
 } // namespace platform
+
+namespace session {
+class Session;
+} // namespace session
 
 namespace results {
 
@@ -23,11 +26,14 @@ struct RatingRunHooks
 {
     // The identification window's four fields as they stand.
     std::function<identification::IDRecord()> identification;
-    // The rating grid's data rows.
+    // The run's rows.
     std::function<QList<GridRow>()> gridRows;
     std::function<void()> unloadWaves;
     std::function<void()> enableScore;
     std::function<void()> hideRatingWindow;
+    // The rating file has just been written; the run may keep its own record of it.
+    std::function<void(const QString& path, const QString& ratersName, const QString& intelText)>
+        ratingSaved = {};
 };
 
 // The platform services saving uses.
@@ -35,7 +41,7 @@ struct RatingSaveServices
 {
     platform::Messages& messages;
     platform::Printer& printer;
-    platform::StatusLine& status;
+    session::Session& session;
     const platform::Clock& clock;
 };
 

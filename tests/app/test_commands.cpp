@@ -10,13 +10,14 @@ namespace {
 struct Scan
 {
     fakes::MemoryStatusLine status;
+    session::Session session{status};
     fakes::FixedClock clock{QDate(2026, 3, 7)};
     QStringList calls;
     app::IdentificationHooks hooks{
         [this] { calls.append(QStringLiteral("load")); },
         [this](const QString& today) { calls.append(QStringLiteral("reset ") + today); }};
 
-    void run(const QString& folder) { app::scanWorkingFolder(folder, status, clock, hooks); }
+    void run(const QString& folder) { app::scanWorkingFolder(folder, session, clock, hooks); }
 };
 
 void touch(const QString& path)
@@ -34,6 +35,7 @@ TEST(FolderScan, SingularCountsAndTheIdentificationFileLoaded)
     Scan scan;
     scan.run(folder);
     EXPECT_EQ(scan.status.panels.value(1), folder);
+    EXPECT_EQ(scan.session.workingFolder(), folder);
     EXPECT_EQ(scan.status.panels.value(2), QStringLiteral("1 .wav file"));
     EXPECT_EQ(scan.status.panels.value(4), QStringLiteral("1 rater"));
     EXPECT_EQ(scan.calls, QStringList{QStringLiteral("load")});
@@ -53,7 +55,7 @@ TEST(FolderScan, EmptyOrMissingFolderCountsZeroAndResetsWithToday)
 
 TEST(FolderScan, PluralCounts)
 {
-    EXPECT_EQ(app::countText(12, QStringLiteral(" .wav file"), QStringLiteral(" .wav files")),
+    EXPECT_EQ(session::countText(12, QStringLiteral(" .wav file"), QStringLiteral(" .wav files")),
               QStringLiteral("12 .wav files"));
 }
 
@@ -68,12 +70,13 @@ TEST(WorkingFolder, GetsOneTrailingSlash)
 TEST(Refusals, IdentifyNeedsAFolder)
 {
     fakes::MemoryStatusLine status;
-    status.panels[1] = QStringLiteral("   ");
-    EXPECT_EQ(app::identifyRefusal(status),
+    session::Session session(status);
+    session.setWorkingFolder(QStringLiteral("   "));
+    EXPECT_EQ(app::identifyRefusal(session),
               QStringLiteral("A directory must be chosen before entering\r\n"
                              "identifying information.  Use 'Browse' menu."));
-    status.panels[1] = QStringLiteral("/data/");
-    EXPECT_FALSE(app::identifyRefusal(status).has_value());
+    session.setWorkingFolder(QStringLiteral("/data/"));
+    EXPECT_FALSE(app::identifyRefusal(session).has_value());
 }
 
 TEST(Refusals, RateNeedsTheChildOfThisFolder)
@@ -95,10 +98,13 @@ TEST(Refusals, RateNeedsTheChildOfThisFolder)
         {QStringLiteral("/data/idinfo.txt"), QStringLiteral("Ann"), std::nullopt},
     };
     fakes::MemoryStatusLine status;
-    status.panels[1] = QStringLiteral("/data/");
-    for (const Case& c : cases)
-        EXPECT_EQ(app::rateRefusal(c.idPath, c.childsName, status), c.refusal)
-            << c.idPath.toStdString();
+    session::Session session(status);
+    session.setWorkingFolder(QStringLiteral("/data/"));
+    for (const Case& c : cases) {
+        session.setIdentificationFile(c.idPath);
+        session.setIdentification({c.childsName, {}, {}, {}});
+        EXPECT_EQ(app::rateRefusal(session), c.refusal) << c.idPath.toStdString();
+    }
 }
 
 } // namespace

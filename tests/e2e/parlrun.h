@@ -41,10 +41,10 @@ struct Run
         : printer(std::make_unique<platform::PdfPrinter>(pdf))
     {
         picker.folder = folder;
-        parl = std::make_unique<app::ParlApp>(
-            app::Services{messages, picker, help, clock, modal, sound, *printer, decoder,
-                          saveFilePicker},
-            app::Paths{wordListFile, programFolder, userDataFolder});
+        parl =
+            std::make_unique<app::ParlApp>(app::Services{messages, picker, help, clock, modal,
+                                                         sound, *printer, decoder, saveFilePicker},
+                                           app::Paths{wordListFile, programFolder, userDataFolder});
     }
 
     app::MainWindow& main() { return parl->mainWindow(); }
@@ -114,6 +114,15 @@ inline QString sampleTarget(int row)
     return QFileInfo(names.value(row - 1)).completeBaseName().section(u'_', 2);
 }
 
+// Picks by keyboard the sample's target of row or, when wrong, the first other word of the list.
+inline void pickSampleWord(QListWidget* words, int row, bool wrong)
+{
+    QString word = sampleTarget(row);
+    if (wrong)
+        word = words->item(words->item(0)->text() == word ? 1 : 0)->text();
+    pickByKeyboard(words, word);
+}
+
 // Plays rows 1 to 50 and picks with the keyboard: the sample's target of the row or, where
 // wrong(row), the first other word of the list.
 inline void rateAllRows(Run& run, const std::function<bool(int)>& wrong)
@@ -126,10 +135,7 @@ inline void rateAllRows(Run& run, const std::function<bool(int)>& wrong)
     for (int row = 1; row <= 50; ++row) {
         play->click();
         QVERIFY(words->isVisible());
-        QString word = sampleTarget(row);
-        if (wrong(row))
-            word = words->item(words->item(0)->text() == word ? 1 : 0)->text();
-        pickByKeyboard(words, word);
+        pickSampleWord(words, row, wrong(row));
         QVERIFY(!words->isVisible());
     }
 }

@@ -1,5 +1,6 @@
 #include "identification/idform.h"
 #include "identification/idinfo.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/qtest_main.h"
 
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     fakes::RecordingMessages m_messages;
     fakes::MemoryStatusLine m_status;
+    std::unique_ptr<session::Session> m_session;
     std::unique_ptr<IDForm> m_form;
 };
 
@@ -73,13 +75,16 @@ void TestIDForm::init()
     QVERIFY(QDir(m_dir->path()).mkdir(u"a"_s));
     QVERIFY(QDir(m_dir->path()).mkdir(u"b"_s));
     m_messages = {};
-    m_status.panels = {{1, folder(u"a"_s)}, {3, kNotIdentified}};
-    m_form = std::make_unique<IDForm>(m_messages, m_status);
+    m_status.panels = {{3, kNotIdentified}};
+    m_session = std::make_unique<session::Session>(m_status);
+    m_session->setWorkingFolder(folder(u"a"_s));
+    m_form = std::make_unique<IDForm>(m_messages, *m_session);
 }
 
 void TestIDForm::cleanup()
 {
     m_form.reset();
+    m_session.reset();
     m_dir.reset();
 }
 
@@ -177,7 +182,7 @@ void TestIDForm::saveWarnsAboutTheFirstBlankField()
 void TestIDForm::saveWritesTheFileAndPutsItInEffect()
 {
     // Dates are free text, and the working folder's text is trimmed.
-    m_status.panels[1] = u"  "_s + folder(u"a"_s) + u" "_s;
+    m_session->setWorkingFolder(u"  "_s + folder(u"a"_s) + u" "_s);
     const IDRecord entered{u" Ann Lee "_s, u"spring 2019"_s, u"Dr. Ray"_s, u"7.3.26"_s};
     const QString path = folder(u"a"_s) + u"idinfo.txt"_s;
     m_form->show();
@@ -214,7 +219,7 @@ void TestIDForm::failedSaveKeepsWindowOpenAndStateUnchanged()
     loadFirstChild();
     const QString pathA = m_form->idStatusText();
     const QString missingFolder = folder(u"missing"_s);
-    m_status.panels[1] = missingFolder;
+    m_session->setWorkingFolder(missingFolder);
     const IDRecord edited{u"Bo"_s, u"01/02/2020"_s, u"Dr. Kim"_s, u"03/08/2026"_s};
     m_form->show();
     fill(edited);
@@ -350,7 +355,7 @@ void TestIDForm::failedLoadKeepsThePreviousChild()
     const QString pathB = folder(u"b"_s) + u"idinfo.txt"_s;
     if (exists)
         writeFile(pathB, bytes);
-    m_status.panels[1] = folder(u"b"_s);
+    m_session->setWorkingFolder(folder(u"b"_s));
 
     QVERIFY(!m_form->LoadIDInfoFile());
 

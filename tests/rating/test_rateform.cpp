@@ -3,7 +3,9 @@
 #include "platform/twips.h"
 #include "rating/rateform.h"
 #include "rating/ratingfixture.h"
+#include "rating/ratingrun.h"
 #include "rating/recordinglist.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/qtest_main.h"
 
@@ -96,6 +98,8 @@ private:
     fakes::RecordingMessages m_messages;
     fakes::ActingSound m_sound;
     fakes::MemoryStatusLine m_status;
+    session::Session m_session{m_status};
+    rating::RatingRun m_run;
     QPointer<rating::RateForm> m_form;
 };
 
@@ -104,12 +108,12 @@ void TestRateForm::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_folder = m_dir->path() + u'/';
     QVERIFY(writeRecordings(m_folder, rating::kRecordingCount));
-    m_status.panels = {{1, m_folder}};
+    m_session.setWorkingFolder(m_folder);
     m_messages.shown.clear();
     m_sound.played.clear();
     m_sound.whilePlaying = nullptr;
     m_waves.UnloadWaves();
-    m_form = new rating::RateForm(m_wordLists, m_waves, m_messages, m_sound, m_status);
+    m_form = new rating::RateForm(m_wordLists, m_waves, m_run, m_messages, m_sound, m_session);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));

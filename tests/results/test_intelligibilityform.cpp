@@ -1,5 +1,6 @@
 #include "ratedgrid.h"
 #include "results/intelligibilityform.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/qtest_main.h"
 
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<fakes::LoggingMessages> m_messages;
     fakes::RecordingPrinter m_printer;
     fakes::MemoryStatusLine m_status;
+    session::Session m_session{m_status};
     fakes::FixedClock m_clock;
     fakes::ShowOnlyModal m_modal;
     QWidget m_ratingWindow;
@@ -54,7 +56,7 @@ void TestIntelligibilityForm::init()
     QVERIFY(m_dir->isValid());
     m_folder = m_dir->path() + u"/kid/"_s;
     QVERIFY(QDir().mkpath(m_folder));
-    m_status.panels[1] = m_folder;
+    m_session.setWorkingFolder(m_folder);
     m_log.clear();
     m_messages = std::make_unique<fakes::LoggingMessages>(m_log);
     const results::RatingRunHooks run{
@@ -67,7 +69,7 @@ void TestIntelligibilityForm::init()
         [this] { m_log.append(u"hideRatingWindow"_s); },
     };
     m_form = std::make_unique<results::IntelligibilityForm>(
-        results::RatingSaveServices{*m_messages, m_printer, m_status, m_clock}, run);
+        results::RatingSaveServices{*m_messages, m_printer, m_session, m_clock}, run);
     m_form->installEventFilter(this);
 }
 
@@ -183,7 +185,7 @@ void TestIntelligibilityForm::enterInTheNameSavesAndEndsTheRun()
 
 void TestIntelligibilityForm::aFailedSaveLetsTheRaterScoreAgain()
 {
-    m_status.panels[1] = m_dir->path() + u"/gone/"_s;
+    m_session.setWorkingFolder(m_dir->path() + u"/gone/"_s);
     open();
     QTest::keyClicks(ratersName(), u"Bob"_s);
     QTest::mouseClick(saveButton(), Qt::LeftButton);

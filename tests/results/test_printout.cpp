@@ -4,6 +4,7 @@
 #include "ratedgrid.h"
 #include "results/printing.h"
 #include "results/ratingsave.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/qtest_main.h"
 
@@ -48,7 +49,8 @@ void TestPrintout::init()
 void TestPrintout::saveAndOfferPrinting(platform::Printer& printer)
 {
     fakes::MemoryStatusLine status;
-    status.panels[1] = m_folder;
+    session::Session session(status);
+    session.setWorkingFolder(m_folder);
     const fakes::FixedClock clock;
     const results::RatingRunHooks run{
         [] {
@@ -56,7 +58,7 @@ void TestPrintout::saveAndOfferPrinting(platform::Printer& printer)
         },
         [] { return testdata::ratedGrid(); }, [] {}, [] {}, [] {}};
     results::RatingSave(
-        {m_messages, printer, status, clock}, run, [] {}, nullptr)
+        {m_messages, printer, session, clock}, run, [] {}, nullptr)
         .save(u"Bob"_s, u"100"_s);
 }
 

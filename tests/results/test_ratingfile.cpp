@@ -117,12 +117,4 @@ TEST(ReplacedRatingFile, IsKeptInTheHiddenHistoryUnderTheNameAndTheTime)
     EXPECT_EQ(copy.extension, u".prl"_s);
 }
 
-TEST(RaterCountText, SingularOnlyForOne)
-{
-    EXPECT_EQ(results::raterCountText(0), u"0 raters"_s);
-    EXPECT_EQ(results::raterCountText(1), u"1 rater"_s);
-    EXPECT_EQ(results::raterCountText(2), u"2 raters"_s);
-    EXPECT_EQ(results::raterCountText(11), u"11 raters"_s);
-}
-
 } // namespace

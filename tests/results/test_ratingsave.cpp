@@ -1,5 +1,6 @@
 #include "ratedgrid.h"
 #include "results/ratingsave.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/fulldisk.h"
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         folder = root.path() + u"/kid/"_s;
         ASSERT_TRUE(QDir().mkpath(folder));
-        status.panels[1] = folder;
+        session.setWorkingFolder(folder);
         status.panels[4] = u"7 raters"_s;
     }
 
@@ -37,8 +38,8 @@ protected:
             [this] { log.append(u"hideRatingWindow"_s); },
         };
         results::RatingSave ratingSave(
-            {messages, printer, status, clock}, run, [this] { log.append(u"hideResultsWindow"_s); },
-            nullptr);
+            {messages, printer, session, clock}, run,
+            [this] { log.append(u"hideResultsWindow"_s); }, nullptr);
         ratingSave.save(ratersName, intelText);
     }
 
@@ -60,6 +61,7 @@ protected:
     fakes::LoggingMessages messages{log};
     fakes::RecordingPrinter printer;
     fakes::MemoryStatusLine status;
+    session::Session session{status};
     fakes::FixedClock clock{QDate(2026, 3, 7)};
     identification::IDRecord child{u"Zo\u00eb M\u00fcller"_s, u" 12/24/2019"_s,
                                    u"Dr. Eve Grant  "_s, u"03/02/2026"_s};
@@ -260,7 +262,7 @@ TEST_F(RatingSaveTest, CountsEveryRatingFileOfTheFolder)
 TEST_F(RatingSaveTest, AFolderThatCannotTakeTheFileGivesTheOpenMessage)
 {
     folder = root.path() + u"/gone/"_s;
-    status.panels[1] = u"  "_s + folder + u" "_s;
+    session.setWorkingFolder(u"  "_s + folder + u" "_s);
     save(u"Ann"_s);
 
     const QStringList expected = {
