@@ -266,10 +266,10 @@ public:
         if (!startLocked())
             return std::nullopt;
         SDL_AudioSpec request{};
-        request.freq = rate;
+        request.freq = outputRate(rate);
         request.format = AUDIO_S16SYS;
         request.channels = static_cast<Uint8>(channels);
-        request.samples = static_cast<Uint16>(deviceBufferFrames(rate));
+        request.samples = static_cast<Uint16>(deviceBufferFrames(request.freq));
         SDL_AudioSpec obtained{};
         const SDL_AudioDeviceID id =
             SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
@@ -308,6 +308,16 @@ private:
                     QCoreApplication::applicationName().toUtf8().constData());
         m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         return m_started;
+    }
+
+    // The rate of the output itself where the driver tells it: the sound is then resampled once,
+    // whole and with a good filter, and the server passes it on as it is.
+    static int outputRate(int soundRate)
+    {
+        SDL_AudioSpec output{};
+        if (SDL_GetDefaultAudioInfo(nullptr, &output, 0) == 0 && output.freq > 0)
+            return output.freq;
+        return soundRate;
     }
 
     void quitLocked()
@@ -438,9 +448,15 @@ void SdlSound::playDecoded(DecodedSound decoded)
     std::optional<DecodedSound> sound = std::move(decoded);
     if (sound->rate != device->rate || sound->channels != device->channels)
         sound = convertSound(*sound, device->rate, device->channels);
-    if (sound)
-        playToTheEnd(*device, sound->samples, deadline);
-    closeDevice(*device, deadline);
+    const bool taken = sound && queueUntilTaken(*device, sound->samples, deadline);
+    // The audio subsystem keeps the device open until the buffers it holds have reached the
+    // speaker, so closing can begin now, while the play waits for the end of the sound.
+    closeDevice(*device);
+    if (taken)
+        waitForTheTail(*device);
+    else if (SDL_GetTicks64() >= deadline)
+        // A device stuck on a stalled server is left to its worker; the next play gets a fresh one.
+        m_worker = std::make_unique<AudioThread>();
 }
 
 std::optional<OpenedDevice> SdlSound::openDevice(int rate, int channels, std::uint64_t deadline)
@@ -459,8 +475,8 @@ std::optional<OpenedDevice> SdlSound::openDevice(int rate, int channels, std::ui
 // The whole sound goes to the device at once, well ahead of its deadline, followed by one buffer
 // of silence: the device takes whole buffers, so once it has taken that one, every sample of the
 // sound is on its way to the speaker.
-bool SdlSound::playToTheEnd(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
-                            std::uint64_t deadline)
+bool SdlSound::queueUntilTaken(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
+                               std::uint64_t deadline)
 {
     const std::vector<std::int16_t> silence(static_cast<std::size_t>(device.bufferFrames) *
                                             static_cast<std::size_t>(device.channels));
@@ -481,11 +497,18 @@ bool SdlSound::playToTheEnd(const OpenedDevice& device, const std::vector<std::i
     return SDL_GetQueuedAudioSize(device.id) == 0;
 }
 
-// Closing lets the last buffers reach the speaker first, so the play ends with the sound. A
-// device stuck on a stalled server is left to its worker; the next play opens a fresh one.
-void SdlSound::closeDevice(const OpenedDevice& device, std::uint64_t deadline)
+void SdlSound::waitForTheTail(const OpenedDevice& device)
 {
-    runOnWorker([audio = m_audio, id = device.id] { audio->close(id); }, deadline);
+    const std::uint64_t tailEnd =
+        SDL_GetTicks64() + static_cast<std::uint64_t>(tailWaitMs(device.bufferFrames, device.rate));
+    waitWhile([&] { return SDL_GetTicks64() < tailEnd; });
+}
+
+// Closing waits for the audio subsystem's own thread, which may wait on the server, so it is
+// left to the worker; the next play's device opens after it.
+void SdlSound::closeDevice(const OpenedDevice& device)
+{
+    m_worker->post([audio = m_audio, id = device.id] { audio->close(id); });
 }
 
 bool SdlSound::runOnWorker(std::function<void()> call, std::uint64_t deadline)

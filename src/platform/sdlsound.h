@@ -36,10 +36,11 @@ public:
 // Resamples and remixes sound to rate and channels. Empty when the conversion is not possible.
 std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, int channels);
 
-// The frames of one device buffer for a sound of rate: the smallest power of two that lasts
-// kDeviceBufferMs. The device asks a sound server for that much buffering; a server that was
-// asked for a quarter of it let words run dry, and left gaps of silence inside them.
-inline constexpr int kDeviceBufferMs = 80;
+// The frames of one device buffer at rate: the smallest power of two that lasts kDeviceBufferMs.
+// The device asks a sound server for that much buffering. Asked for a tenth of it, a server let
+// words run dry and left gaps of silence inside them; asked for half of it, it still did so now
+// and then while the machine was busy.
+inline constexpr int kDeviceBufferMs = 160;
 constexpr int deviceBufferFrames(int rate)
 {
     int frames = 256;
@@ -48,11 +49,11 @@ constexpr int deviceBufferFrames(int rate)
     return frames;
 }
 
-// What a play waits after the device took the last samples: the audio subsystem lets the two
-// buffers still on their way reach the speaker before it closes the device, in milliseconds.
+// What a play waits after the device took the last samples, in milliseconds: the buffer still
+// on its way to the speaker, and a margin for the server to pass it on.
 constexpr std::int64_t tailWaitMs(int bufferFrames, int rate)
 {
-    return std::int64_t{2} * bufferFrames * 1000 / rate + 1;
+    return std::int64_t{bufferFrames} * 1000 / rate + 30;
 }
 
 class AudioThread;
@@ -88,9 +89,11 @@ public:
 
 private:
     std::optional<OpenedDevice> openDevice(int rate, int channels, std::uint64_t deadline);
-    bool playToTheEnd(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
-                      std::uint64_t deadline);
-    void closeDevice(const OpenedDevice& device, std::uint64_t deadline);
+    // Hands the device the whole sound; true once it has taken every sample before deadline.
+    bool queueUntilTaken(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
+                         std::uint64_t deadline);
+    void waitForTheTail(const OpenedDevice& device);
+    void closeDevice(const OpenedDevice& device);
     bool runOnWorker(std::function<void()> call, std::uint64_t deadline);
 
     std::shared_ptr<AudioSubsystem> m_audio;
