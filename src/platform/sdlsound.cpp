@@ -251,13 +251,41 @@ bool fellBackFromTheSoundServer()
 
 } // namespace
 
+// The samples of one play, which the audio subsystem's thread takes buffer by buffer.
+struct SoundFeed
+{
+    std::vector<std::int16_t> samples;
+    std::size_t next = 0;
+    // Set when a buffer is asked for after the last sample went: the buffer that held it has
+    // then gone on to the output.
+    std::atomic<bool> taken{false};
+
+    static void SDLCALL fill(void* feed, Uint8* buffer, int bytes)
+    {
+        static_cast<SoundFeed*>(feed)->fill(reinterpret_cast<std::int16_t*>(buffer),
+                                            static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    }
+
+    void fill(std::int16_t* buffer, std::size_t count)
+    {
+        if (next == samples.size())
+            taken = true;
+        const std::size_t copied = std::min(count, samples.size() - next);
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(next), copied, buffer);
+        std::fill(buffer + copied, buffer + count, std::int16_t{0});
+        next += copied;
+    }
+};
+
 // The audio subsystem as the workers use it, one call at a time: a worker left behind in a call
 // that waits on the server holds the others back until the server answers, so the subsystem is
 // never started again under a device still closing.
 class AudioSubsystem
 {
 public:
-    std::optional<OpenedDevice> open(int rate, int channels)
+    // Converts sound for the output and plays it on a new device; the device, or nothing when
+    // none could be opened.
+    std::optional<OpenedDevice> play(DecodedSound sound, const std::shared_ptr<SoundFeed>& feed)
     {
         const std::lock_guard lock(m_mutex);
         if (m_started && m_restart)
@@ -265,20 +293,31 @@ public:
         m_restart = false;
         if (!startLocked())
             return std::nullopt;
+        const int rate = outputRate(sound.rate);
+        if (rate != sound.rate) {
+            std::optional<DecodedSound> converted = convertSound(sound, rate, sound.channels);
+            if (!converted)
+                return std::nullopt;
+            sound = std::move(*converted);
+        }
+        feed->samples = std::move(sound.samples);
         SDL_AudioSpec request{};
-        request.freq = outputRate(rate);
+        request.freq = rate;
         request.format = AUDIO_S16SYS;
-        request.channels = static_cast<Uint8>(channels);
-        request.samples = static_cast<Uint16>(deviceBufferFrames(request.freq));
+        request.channels = static_cast<Uint8>(sound.channels);
+        request.samples = static_cast<Uint16>(deviceBufferFrames(rate));
+        request.callback = SoundFeed::fill;
+        request.userdata = feed.get();
+        // Where the output differs, the audio subsystem converts on the way.
         SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID id =
-            SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, &obtained, 0);
         // The next play starts from scratch, so sound comes back when the server does.
         m_restart = id == 0 || fellBackFromTheSoundServer();
         if (id == 0)
             return std::nullopt;
-        return OpenedDevice{id, obtained.freq, obtained.channels, obtained.samples};
+        // At once: a paused device sends silence, which the sound would have to wait behind.
+        SDL_PauseAudioDevice(id, 0);
+        return OpenedDevice{id, rate, request.samples};
     }
 
     void close(SDL_AudioDeviceID id)
@@ -436,65 +475,45 @@ void SdlSound::play(const QByteArray& image)
         playDecoded(std::move(*sound));
 }
 
-void SdlSound::playDecoded(DecodedSound decoded)
+void SdlSound::playDecoded(DecodedSound sound)
 {
-    if (decoded.rate < 1 || decoded.samples.empty() || !isPlayableChannelCount(decoded.channels))
+    if (sound.rate < 1 || sound.samples.empty() || !isPlayableChannelCount(sound.channels))
         return;
     const std::uint64_t deadline =
-        SDL_GetTicks64() + static_cast<std::uint64_t>(durationMs(decoded)) + kStallMs;
-    const std::optional<OpenedDevice> device = openDevice(decoded.rate, decoded.channels, deadline);
+        SDL_GetTicks64() + static_cast<std::uint64_t>(durationMs(sound)) + kStallMs;
+    auto feed = std::make_shared<SoundFeed>();
+    const std::optional<OpenedDevice> device = startPlaying(std::move(sound), feed, deadline);
     if (!device)
         return;
-    std::optional<DecodedSound> sound = std::move(decoded);
-    if (sound->rate != device->rate || sound->channels != device->channels)
-        sound = convertSound(*sound, device->rate, device->channels);
-    const bool taken = sound && queueUntilTaken(*device, sound->samples, deadline);
+    waitWhile([&] {
+        return !feed->taken && SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_PLAYING &&
+               SDL_GetTicks64() < deadline;
+    });
     // The audio subsystem keeps the device open until the buffers it holds have reached the
     // speaker, so closing can begin now, while the play waits for the end of the sound.
-    closeDevice(*device);
-    if (taken)
+    closeDevice(*device, feed);
+    if (feed->taken)
         waitForTheTail(*device);
     else if (SDL_GetTicks64() >= deadline)
         // A device stuck on a stalled server is left to its worker; the next play gets a fresh one.
         m_worker = std::make_unique<AudioThread>();
 }
 
-std::optional<OpenedDevice> SdlSound::openDevice(int rate, int channels, std::uint64_t deadline)
+// Everything from converting the sound to starting the device runs on the worker, so that the
+// device has the sound before its first buffer.
+std::optional<OpenedDevice> SdlSound::startPlaying(DecodedSound sound,
+                                                   const std::shared_ptr<SoundFeed>& feed,
+                                                   std::uint64_t deadline)
 {
     auto handover = std::make_shared<DeviceHandover>();
     runOnWorker(
-        [audio = m_audio, handover, rate, channels] {
-            const std::optional<OpenedDevice> device = audio->open(rate, channels);
+        [audio = m_audio, handover, feed, sound = std::move(sound)]() mutable {
+            const std::optional<OpenedDevice> device = audio->play(std::move(sound), feed);
             if (device && !handover->give(*device))
                 audio->close(device->id);
         },
         deadline);
     return handover->take();
-}
-
-// The whole sound goes to the device at once, well ahead of its deadline, followed by one buffer
-// of silence: the device takes whole buffers, so once it has taken that one, every sample of the
-// sound is on its way to the speaker.
-bool SdlSound::queueUntilTaken(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
-                               std::uint64_t deadline)
-{
-    const std::vector<std::int16_t> silence(static_cast<std::size_t>(device.bufferFrames) *
-                                            static_cast<std::size_t>(device.channels));
-    const auto bytes = [](const std::vector<std::int16_t>& part) {
-        return static_cast<Uint32>(part.size() * sizeof(std::int16_t));
-    };
-    if (samples.size() > std::numeric_limits<Uint32>::max() / sizeof(std::int16_t) ||
-        SDL_QueueAudio(device.id, samples.data(), bytes(samples)) != 0 ||
-        SDL_QueueAudio(device.id, silence.data(), bytes(silence)) != 0)
-        return false;
-    // A paused device sends silence, so the sound starts the moment it is queued.
-    SDL_PauseAudioDevice(device.id, 0);
-    waitWhile([&] {
-        return SDL_GetQueuedAudioSize(device.id) > 0 &&
-               SDL_GetAudioDeviceStatus(device.id) == SDL_AUDIO_PLAYING &&
-               SDL_GetTicks64() < deadline;
-    });
-    return SDL_GetQueuedAudioSize(device.id) == 0;
 }
 
 void SdlSound::waitForTheTail(const OpenedDevice& device)
@@ -505,10 +524,10 @@ void SdlSound::waitForTheTail(const OpenedDevice& device)
 }
 
 // Closing waits for the audio subsystem's own thread, which may wait on the server, so it is
-// left to the worker; the next play's device opens after it.
-void SdlSound::closeDevice(const OpenedDevice& device)
+// left to the worker; the next play's device opens after it. The feed lives until then.
+void SdlSound::closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed)
 {
-    m_worker->post([audio = m_audio, id = device.id] { audio->close(id); });
+    m_worker->post([audio = m_audio, id = device.id, feed] { audio->close(id); });
 }
 
 bool SdlSound::runOnWorker(std::function<void()> call, std::uint64_t deadline)

@@ -37,9 +37,9 @@ public:
 std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, int channels);
 
 // The frames of one device buffer at rate: the smallest power of two that lasts kDeviceBufferMs.
-// The device asks a sound server for that much buffering. Asked for a tenth of it, a server let
-// words run dry and left gaps of silence inside them; asked for half of it, it still did so now
-// and then while the machine was busy.
+// The device asks a sound server for that much buffering. Asked for 23 ms, a server let a third
+// of the words run dry, with gaps of silence inside them; asked for 85 ms, it still did now and
+// then while the machine was busy.
 inline constexpr int kDeviceBufferMs = 160;
 constexpr int deviceBufferFrames(int rate)
 {
@@ -59,12 +59,13 @@ constexpr std::int64_t tailWaitMs(int bufferFrames, int rate)
 class AudioThread;
 class AudioSubsystem;
 
+struct SoundFeed;
+
 // An output device the player opened, as it was opened.
 struct OpenedDevice
 {
     std::uint32_t id = 0;
     int rate = 0;
-    int channels = 0;
     int bufferFrames = 0;
 };
 
@@ -88,12 +89,11 @@ public:
     void playDecoded(DecodedSound sound);
 
 private:
-    std::optional<OpenedDevice> openDevice(int rate, int channels, std::uint64_t deadline);
-    // Hands the device the whole sound; true once it has taken every sample before deadline.
-    bool queueUntilTaken(const OpenedDevice& device, const std::vector<std::int16_t>& samples,
-                         std::uint64_t deadline);
+    std::optional<OpenedDevice> startPlaying(DecodedSound sound,
+                                             const std::shared_ptr<SoundFeed>& feed,
+                                             std::uint64_t deadline);
     void waitForTheTail(const OpenedDevice& device);
-    void closeDevice(const OpenedDevice& device);
+    void closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed);
     bool runOnWorker(std::function<void()> call, std::uint64_t deadline);
 
     std::shared_ptr<AudioSubsystem> m_audio;

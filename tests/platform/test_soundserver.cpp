@@ -169,6 +169,27 @@ Heard findPlay(const Samples& recording, std::size_t from, const Samples& expect
     return heard;
 }
 
+// The frame where the quiet after the sound that sounds at frame `from` begins.
+std::size_t endOfSoundAt(const Samples& recording, std::size_t from)
+{
+    const std::size_t quietFrames = 20 * kFramesPerMs;
+    std::size_t quiet = 0;
+    for (; from < frameCount(recording) && quiet < quietFrames; ++from)
+        quiet = isQuiet(recording, from) ? quiet + 1 : 0;
+    return from;
+}
+
+// The play of expected in a recording where other sounds may come first.
+Heard findPlayAfterOthers(const Samples& recording, const Samples& expected)
+{
+    Heard heard;
+    for (std::size_t from = 0; from < frameCount(recording) && heard.correlation < 0.9;) {
+        heard = findPlay(recording, from, expected);
+        from = endOfSoundAt(recording, firstSounding(recording, from, frameCount(recording)));
+    }
+    return heard;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -360,7 +381,8 @@ TEST_F(SoundServerTest, AStalledServerNeverFreezesThePlayAndTheNextPlaySounds)
     m_server.resume();
     ASSERT_TRUE(m_server.startRecording());
     player.play(word);
-    const Heard heard = findPlay(m_server.stopRecording(), 0, atTheSink(word));
+    // The server first plays out what it still held of the stalled sound.
+    const Heard heard = findPlayAfterOthers(m_server.stopRecording(), atTheSink(word));
     EXPECT_TRUE(heard.found && heard.gaps == 0 && heard.correlation > 0.999) << heard;
 }
 
