@@ -23,7 +23,6 @@ struct AudioThread::State
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> tasks;
-    bool busy = false;
     bool stopping = false;
     bool finished = false;
 };
@@ -37,12 +36,10 @@ void AudioThread::work(const std::shared_ptr<State>& state)
             break;
         Task task = std::move(state->tasks.front());
         state->tasks.pop_front();
-        state->busy = true;
         lock.unlock();
         task.run();
         task.done->store(true);
         lock.lock();
-        state->busy = false;
     }
     state->finished = true;
     state->changed.notify_all();
@@ -75,12 +72,6 @@ std::shared_ptr<const std::atomic<bool>> AudioThread::post(std::function<void()>
     m_state->tasks.push_back({std::move(task), done});
     m_state->changed.notify_all();
     return done;
-}
-
-bool AudioThread::isIdle() const
-{
-    const std::lock_guard lock(m_state->mutex);
-    return !m_state->busy && m_state->tasks.empty();
 }
 
 } // namespace platform

@@ -23,9 +23,6 @@ public:
     // Runs task after those already given; the flag turns true once it has run.
     std::shared_ptr<const std::atomic<bool>> post(std::function<void()> task);
 
-    // True once every task given has run.
-    bool isIdle() const;
-
     // Lets the worker finish what it was given and waits for that until deadline; tells whether
     // it finished.
     bool finish(std::chrono::steady_clock::time_point deadline);

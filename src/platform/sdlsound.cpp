@@ -530,13 +530,13 @@ void SdlSound::closeDevice(const OpenedDevice& device, const std::shared_ptr<Sou
     m_worker->post([audio = m_audio, id = device.id, feed] { audio->close(id); });
 }
 
-bool SdlSound::runOnWorker(std::function<void()> call, std::uint64_t deadline)
+// A worker still busy at the deadline is stuck on the server: it is left behind, and the next
+// call gets a fresh one.
+void SdlSound::runOnWorker(std::function<void()> call, std::uint64_t deadline)
 {
     const std::shared_ptr<const std::atomic<bool>> done = m_worker->post(std::move(call));
-    if (waitFor(*done, deadline))
-        return true;
-    m_worker = std::make_unique<AudioThread>();
-    return false;
+    if (!waitFor(*done, deadline))
+        m_worker = std::make_unique<AudioThread>();
 }
 
 } // namespace platform

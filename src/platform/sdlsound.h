@@ -94,7 +94,7 @@ private:
                                              std::uint64_t deadline);
     void waitForTheTail(const OpenedDevice& device);
     void closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed);
-    bool runOnWorker(std::function<void()> call, std::uint64_t deadline);
+    void runOnWorker(std::function<void()> call, std::uint64_t deadline);
 
     std::shared_ptr<AudioSubsystem> m_audio;
     std::unique_ptr<AudioThread> m_worker;

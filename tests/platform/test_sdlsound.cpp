@@ -1,3 +1,4 @@
+#include "platform/audiothread.h"
 #include "platform/lazydecoder.h"
 #include "platform/lazysound.h"
 #include "platform/sdlsound.h"
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <sndfile.h>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -500,6 +502,43 @@ TEST_F(SdlSoundTest, StaysSilentWhenThePlayerModuleIsMissing)
     }
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_TRUE(output().empty());
+}
+
+TEST(AudioThread, RunsTasksOneAfterTheOtherAndFinishesThem)
+{
+    std::vector<int> ran;
+    platform::AudioThread worker;
+    const auto first = worker.post([&ran] { ran.push_back(1); });
+    worker.post([&ran] { ran.push_back(2); });
+    const auto last = worker.post([&ran] { ran.push_back(3); });
+    EXPECT_TRUE(worker.finish(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*last);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(AudioThread, StopsWaitingForAStuckTaskAtTheDeadline)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<const std::atomic<bool>> stuck;
+    QElapsedTimer clock;
+    {
+        platform::AudioThread worker;
+        stuck = worker.post([release] {
+            while (!*release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        clock.start();
+        EXPECT_FALSE(
+            worker.finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(*stuck);
+    // The worker left behind ends once its task returns.
+    *release = true;
+    for (int wait = 0; wait < 200 && !*stuck; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(*stuck);
 }
 
 TEST(ConvertSound, ResamplesAndRemixesTheWholeSound)
