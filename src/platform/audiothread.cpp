@@ -1,5 +1,6 @@
 #include "audiothread.h"
 
+#include <SDL.h>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -43,6 +44,9 @@ void AudioThread::work(const std::shared_ptr<State>& state)
     }
     state->finished = true;
     state->changed.notify_all();
+    lock.unlock();
+    // What the audio subsystem keeps per thread, its last error among it, would outlive this one.
+    SDL_TLSCleanup();
 }
 
 AudioThread::AudioThread() : m_state(std::make_shared<State>())
