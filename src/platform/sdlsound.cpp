@@ -277,27 +277,62 @@ struct SoundFeed
     }
 };
 
+// Hands a device opened on a worker to the play that asked for it, or back to the worker to be
+// closed when the play stopped waiting first.
+class DeviceHandover
+{
+public:
+    // On the worker: whether the play still waits for a device.
+    bool isWanted() const { return m_state == kWaiting; }
+
+    // On the worker: false when nobody waits for the device any more.
+    bool give(const OpenedDevice& device)
+    {
+        m_device = device;
+        int waiting = kWaiting;
+        return m_state.compare_exchange_strong(waiting, kGiven);
+    }
+
+    // On the player, once it stops waiting: the device, if it came in time.
+    std::optional<OpenedDevice> take()
+    {
+        int waiting = kWaiting;
+        if (m_state.compare_exchange_strong(waiting, kGivenUp))
+            return std::nullopt;
+        return m_device;
+    }
+
+private:
+    static constexpr int kWaiting = 0;
+    static constexpr int kGiven = 1;
+    static constexpr int kGivenUp = 2;
+    std::atomic<int> m_state{kWaiting};
+    OpenedDevice m_device;
+};
+
 // The audio subsystem as the workers use it, one call at a time: a worker left behind in a call
 // that waits on the server holds the others back until the server answers, so the subsystem is
 // never started again under a device still closing.
 class AudioSubsystem
 {
 public:
-    // Converts sound for the output and plays it on a new device; the device, or nothing when
-    // none could be opened.
-    std::optional<OpenedDevice> play(DecodedSound sound, const std::shared_ptr<SoundFeed>& feed)
+    // Converts sound for the output and plays it on a new device, which it hands over. A play
+    // that stopped waiting gets no device, so nothing of it sounds when the server comes back.
+    void play(DecodedSound sound, const std::shared_ptr<SoundFeed>& feed, DeviceHandover& handover)
     {
         const std::lock_guard lock(m_mutex);
+        if (!handover.isWanted())
+            return;
         if (m_started && m_restart)
             quitLocked();
         m_restart = false;
         if (!startLocked())
-            return std::nullopt;
+            return;
         const int rate = outputRate(sound.rate);
         if (rate != sound.rate) {
             std::optional<DecodedSound> converted = convertSound(sound, rate, sound.channels);
             if (!converted)
-                return std::nullopt;
+                return;
             sound = std::move(*converted);
         }
         feed->samples = std::move(sound.samples);
@@ -314,19 +349,19 @@ public:
         // The next play starts from scratch, so sound comes back when the server does.
         m_restart = id == 0 || fellBackFromTheSoundServer();
         if (id == 0)
-            return std::nullopt;
+            return;
+        if (!handover.give({id, rate, request.samples})) {
+            closeLocked(id);
+            return;
+        }
         // At once: a paused device sends silence, which the sound would have to wait behind.
         SDL_PauseAudioDevice(id, 0);
-        return OpenedDevice{id, rate, request.samples};
     }
 
     void close(SDL_AudioDeviceID id)
     {
         const std::lock_guard lock(m_mutex);
-        const bool lost = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
-        SDL_CloseAudioDevice(id);
-        if (lost)
-            m_restart = true;
+        closeLocked(id);
     }
 
     void quit()
@@ -359,6 +394,14 @@ private:
         return soundRate;
     }
 
+    void closeLocked(SDL_AudioDeviceID id)
+    {
+        const bool lost = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+        SDL_CloseAudioDevice(id);
+        if (lost)
+            m_restart = true;
+    }
+
     void quitLocked()
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -369,40 +412,6 @@ private:
     bool m_started = false;
     bool m_restart = false;
 };
-
-namespace {
-
-// Hands a device opened on a worker to the play that asked for it, or back to the worker to be
-// closed when the play stopped waiting first.
-class DeviceHandover
-{
-public:
-    // On the worker: false when nobody waits for the device any more.
-    bool give(const OpenedDevice& device)
-    {
-        m_device = device;
-        int waiting = kWaiting;
-        return m_state.compare_exchange_strong(waiting, kGiven);
-    }
-
-    // On the player, once it stops waiting: the device, if it came in time.
-    std::optional<OpenedDevice> take()
-    {
-        int waiting = kWaiting;
-        if (m_state.compare_exchange_strong(waiting, kGivenUp))
-            return std::nullopt;
-        return m_device;
-    }
-
-private:
-    static constexpr int kWaiting = 0;
-    static constexpr int kGiven = 1;
-    static constexpr int kGivenUp = 2;
-    std::atomic<int> m_state{kWaiting};
-    OpenedDevice m_device;
-};
-
-} // namespace
 
 std::optional<DecodedSound> decodeWave(const QByteArray& image)
 {
@@ -486,7 +495,7 @@ void SdlSound::playDecoded(DecodedSound sound)
     if (!device)
         return;
     waitWhile([&] {
-        return !feed->taken && SDL_GetAudioDeviceStatus(device->id) == SDL_AUDIO_PLAYING &&
+        return !feed->taken && SDL_GetAudioDeviceStatus(device->id) != SDL_AUDIO_STOPPED &&
                SDL_GetTicks64() < deadline;
     });
     // The audio subsystem keeps the device open until the buffers it holds have reached the
@@ -508,9 +517,7 @@ std::optional<OpenedDevice> SdlSound::startPlaying(DecodedSound sound,
     auto handover = std::make_shared<DeviceHandover>();
     runOnWorker(
         [audio = m_audio, handover, feed, sound = std::move(sound)]() mutable {
-            const std::optional<OpenedDevice> device = audio->play(std::move(sound), feed);
-            if (device && !handover->give(*device))
-                audio->close(device->id);
+            audio->play(std::move(sound), feed, *handover);
         },
         deadline);
     return handover->take();

@@ -179,11 +179,12 @@ std::size_t endOfSoundAt(const Samples& recording, std::size_t from)
     return from;
 }
 
-// The play of expected in a recording where other sounds may come first.
+// The first sound like expected in a recording where sounds quite unlike it may come first. Part
+// of expected counts as like it, and fails the checks of a whole play.
 Heard findPlayAfterOthers(const Samples& recording, const Samples& expected)
 {
     Heard heard;
-    for (std::size_t from = 0; from < frameCount(recording) && heard.correlation < 0.9;) {
+    for (std::size_t from = 0; from < frameCount(recording) && heard.correlation < 0.3;) {
         heard = findPlay(recording, from, expected);
         from = endOfSoundAt(recording, firstSounding(recording, from, frameCount(recording)));
     }
@@ -381,7 +382,8 @@ TEST_F(SoundServerTest, AStalledServerNeverFreezesThePlayAndTheNextPlaySounds)
     m_server.resume();
     ASSERT_TRUE(m_server.startRecording());
     player.play(word);
-    // The server first plays out what it still held of the stalled sound.
+    // The server first plays out what it still held of the stalled sound; nothing of the play
+    // that gave up while it was stopped may sound.
     const Heard heard = findPlayAfterOthers(m_server.stopRecording(), atTheSink(word));
     EXPECT_TRUE(heard.found && heard.gaps == 0 && heard.correlation > 0.999) << heard;
 }
