@@ -197,6 +197,59 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes samples (interleaved, full scale 1.0) as a sound file; its image, empty when it failed.
+QByteArray writeRecording(const QString& path, int rate, int channels, int format,
+                          const std::vector<float>& samples)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return {};
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    if (sf_close(file) != 0 || !written)
+        return {};
+    return readFile(path);
+}
+
+// Whether some 20 ms of the recording are mostly a tone of frequency.
+bool holdsTone(const Samples& recording, double frequency)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const std::size_t window = 20 * kFramesPerMs;
+    const double coefficient = 2 * std::cos(2 * kPi * frequency / kRate);
+    for (std::size_t from = 0; from + window <= frameCount(recording); from += window / 2) {
+        double previous = 0, beforeThat = 0, energy = 0;
+        for (std::size_t f = from; f < from + window; ++f) {
+            const double x = recording[f * kChannels];
+            const double next = x + coefficient * previous - beforeThat;
+            beforeThat = previous;
+            previous = next;
+            energy += x * x;
+        }
+        const double power =
+            previous * previous + beforeThat * beforeThat - coefficient * previous * beforeThat;
+        // A pure tone puts all of its energy in its own frequency: power = energy * window / 2.
+        if (energy > window * 100.0 && power > 0.5 * energy * window / 2)
+            return true;
+    }
+    return false;
+}
+
+// A tone of frequency at 22,050 Hz: a sound unlike anything else a test plays.
+QByteArray toneRecording(const QString& path, double frequency, double seconds)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const auto frames = static_cast<sf_count_t>(seconds * 22050);
+    std::vector<float> samples;
+    for (sf_count_t n = 0; n < frames; ++n)
+        samples.push_back(float(0.3 * std::sin(2 * kPi * frequency * double(n) / 22050)));
+    return writeRecording(path, 22050, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16, samples);
+}
+
 // What the sink should hear of a recording: its samples at the sink's rate and channels.
 Samples atTheSink(const QByteArray& image)
 {
@@ -226,17 +279,7 @@ QByteArray longRecording(const QString& path, int rate, int channels, int format
             samples.push_back(float(0.15 * (0.65 + 0.35 * std::sin(2 * kPi * 3 * t)) * value));
         }
     }
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
-    if (file == nullptr)
-        return {};
-    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
-    if (sf_close(file) != 0 || !written)
-        return {};
-    return readFile(path);
+    return writeRecording(path, rate, channels, format, samples);
 }
 
 // The longest time the event loop went without handling a timer.
@@ -364,7 +407,10 @@ TEST_F(SoundServerTest, AStalledServerNeverFreezesThePlayAndTheNextPlaySounds)
     const QByteArray long5s = longRecording(m_dir.filePath(QStringLiteral("long.wav")), 22050, 1,
                                             SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5);
     const QByteArray word = sampleRecordings().front();
+    const QByteArray tone = toneRecording(m_dir.filePath(QStringLiteral("tone.wav")), 5000, 0.5);
+    ASSERT_FALSE(tone.isEmpty());
     platform::SdlSound player;
+    ASSERT_TRUE(m_server.startRecording());
     {
         EventLoopWatch watch;
         QTimer::singleShot(200, [this] { m_server.pause(); });
@@ -375,17 +421,18 @@ TEST_F(SoundServerTest, AStalledServerNeverFreezesThePlayAndTheNextPlaySounds)
         EXPECT_LT(watch.longestPauseMs(), 250);
         // The next play while the server is still stopped ends just as soon.
         clock.restart();
-        player.play(word);
+        player.play(tone);
         EXPECT_LT(clock.elapsed(), 500 + 3000);
         EXPECT_LT(watch.longestPauseMs(), 250);
     }
     m_server.resume();
-    ASSERT_TRUE(m_server.startRecording());
     player.play(word);
-    // The server first plays out what it still held of the stalled sound; nothing of the play
-    // that gave up while it was stopped may sound.
-    const Heard heard = findPlayAfterOthers(m_server.stopRecording(), atTheSink(word));
+    // Before the word come the start of the stalled sound and what the server still held of it;
+    // nothing of the play that gave up while the server was stopped may sound.
+    const Samples recording = m_server.stopRecording();
+    const Heard heard = findPlayAfterOthers(recording, atTheSink(word));
     EXPECT_TRUE(heard.found && heard.gaps == 0 && heard.correlation > 0.999) << heard;
+    EXPECT_FALSE(holdsTone(recording, 5000));
 }
 
 } // namespace
