@@ -12,6 +12,7 @@
 #include "recordings.h"
 #include "saving.h"
 #include "session.h"
+#include "soundserver.h"
 #include "startup.h"
 #include "study.h"
 
@@ -187,7 +188,7 @@ Row laterPlayRow(const Setup& setup)
         idleLikeARater();
         base.push_back(bench::millisecondsOf([&] { player.playDecoded(blip); }) - tail);
     }
-    return {QStringLiteral("Play latency, later Plays"),
+    return {QStringLiteral("Play latency, later Plays, disk driver"),
             bench::median(parl),
             QStringLiteral("decoded samples to the same device"),
             bench::median(base),
@@ -230,7 +231,7 @@ Row firstPlayRow(const Setup& setup)
         platform::SdlSound fresh;
         base.push_back(bench::millisecondsOf([&] { fresh.playDecoded(blip); }) - tail);
     }
-    return {QStringLiteral("Play latency, first Play (audio starts)"),
+    return {QStringLiteral("Play latency, first Play, disk driver"),
             bench::median(parl),
             QStringLiteral("decoded samples to a new device"),
             bench::median(base),
@@ -281,6 +282,14 @@ Setup loadSetup(const QStringList& arguments)
     return setup;
 }
 
+Row soundServerRowOrFail()
+{
+    const std::optional<Row> row = bench::soundServerRow();
+    if (!row)
+        fail("the private sound server, parec or paplay did not work (scripts/install-deps)");
+    return *row;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,6 +301,12 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
         QCoreApplication core(argc, argv);
         bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
+        return 0;
+    }
+    // So does the Play row on a private sound server.
+    if (argc > 1 && std::strcmp(argv[1], "sound-server") == 0) {
+        QCoreApplication core(argc, argv);
+        bench::printTable({soundServerRowOrFail()});
         return 0;
     }
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
@@ -313,6 +328,7 @@ int main(int argc, char** argv)
     for (double seconds : {0.5, 5.0, 60.0})
         rows.push_back(preparationRow(setup, seconds));
     rows.push_back(bench::recordingCheckRow(setup.wordListFile, setup.lists));
+    rows.push_back(soundServerRowOrFail());
     rows.push_back(firstPlayRow(setup));
     rows.push_back(laterPlayRow(setup));
     for (Row& row : memoryRows(setup, peerMiB))

@@ -52,7 +52,7 @@ private:
 // until play returns, less the player's wait for the last buffers, is the start latency.
 inline double playTailMs(int rate)
 {
-    return double(platform::tailWaitMs(platform::kDeviceBufferFrames, rate));
+    return double(platform::tailWaitMs(platform::deviceBufferFrames(rate), rate));
 }
 
 // The whole program in this process, on the real player and windows, with the user's choices

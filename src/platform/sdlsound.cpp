@@ -1,13 +1,19 @@
 #include "sdlsound.h"
 
+#include "audiothread.h"
+
 #include <QCoreApplication>
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <sndfile.h>
 #include <utility>
 
@@ -16,9 +22,10 @@ namespace platform {
 namespace {
 
 constexpr sf_count_t kReadFrames = 4096;
-constexpr std::int64_t kStallMs = 2000;
-// How far ahead of the device the samples are handed over: enough to ride out a slow repaint.
-constexpr int kQueueAheadMs = 250;
+// How long a play waits beyond the sound's own length for a sound server that does not answer.
+constexpr std::uint64_t kStallMs = 2000;
+// How long the program's exit waits for the audio subsystem to close.
+constexpr auto kExitWait = std::chrono::seconds(2);
 
 // libsndfile reads the image through these callbacks, as if it were a file.
 struct MemoryImage
@@ -226,7 +233,185 @@ template <typename Condition> void waitWhile(Condition busy)
     }
 }
 
+bool waitFor(const std::atomic<bool>& done, std::uint64_t deadline)
+{
+    waitWhile([&] { return !done && SDL_GetTicks64() < deadline; });
+    return done;
+}
+
+// A driver named in SDL_AUDIODRIVER is what the user asked for. Otherwise a driver other than
+// SDL's first choice means the sound server was missing when the subsystem started.
+bool fellBackFromTheSoundServer()
+{
+    const char* requested = SDL_getenv("SDL_AUDIODRIVER");
+    const char* current = SDL_GetCurrentAudioDriver();
+    return (requested == nullptr || *requested == '\0') && SDL_GetNumAudioDrivers() > 0 &&
+           (current == nullptr || std::strcmp(current, SDL_GetAudioDriver(0)) != 0);
+}
+
 } // namespace
+
+// The samples of one play, which the audio subsystem's thread takes buffer by buffer.
+struct SoundFeed
+{
+    std::vector<std::int16_t> samples;
+    std::size_t next = 0;
+    // Set when a buffer is asked for after the last sample went: the buffer that held it has
+    // then gone on to the output.
+    std::atomic<bool> taken{false};
+
+    static void SDLCALL fill(void* feed, Uint8* buffer, int bytes)
+    {
+        static_cast<SoundFeed*>(feed)->fill(reinterpret_cast<std::int16_t*>(buffer),
+                                            static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+    }
+
+    void fill(std::int16_t* buffer, std::size_t count)
+    {
+        if (next == samples.size())
+            taken = true;
+        const std::size_t copied = std::min(count, samples.size() - next);
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(next), copied, buffer);
+        std::fill(buffer + copied, buffer + count, std::int16_t{0});
+        next += copied;
+    }
+};
+
+// Hands a device opened on a worker to the play that asked for it, or back to the worker to be
+// closed when the play stopped waiting first.
+class DeviceHandover
+{
+public:
+    // On the worker: whether the play still waits for a device.
+    bool isWanted() const { return m_state == kWaiting; }
+
+    // On the worker: false when nobody waits for the device any more.
+    bool give(const OpenedDevice& device)
+    {
+        m_device = device;
+        int waiting = kWaiting;
+        return m_state.compare_exchange_strong(waiting, kGiven);
+    }
+
+    // On the player, once it stops waiting: the device, if it came in time.
+    std::optional<OpenedDevice> take()
+    {
+        int waiting = kWaiting;
+        if (m_state.compare_exchange_strong(waiting, kGivenUp))
+            return std::nullopt;
+        return m_device;
+    }
+
+private:
+    static constexpr int kWaiting = 0;
+    static constexpr int kGiven = 1;
+    static constexpr int kGivenUp = 2;
+    std::atomic<int> m_state{kWaiting};
+    OpenedDevice m_device;
+};
+
+// The audio subsystem as the workers use it, one call at a time: a worker left behind in a call
+// that waits on the server holds the others back until the server answers, so the subsystem is
+// never started again under a device still closing.
+class AudioSubsystem
+{
+public:
+    // Converts sound for the output and plays it on a new device, which it hands over. A play
+    // that stopped waiting gets no device, so nothing of it sounds when the server comes back.
+    void play(DecodedSound sound, const std::shared_ptr<SoundFeed>& feed, DeviceHandover& handover)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!handover.isWanted())
+            return;
+        if (m_started && m_restart)
+            quitLocked();
+        m_restart = false;
+        if (!startLocked())
+            return;
+        const int rate = outputRate(sound.rate);
+        if (rate != sound.rate) {
+            std::optional<DecodedSound> converted = convertSound(sound, rate, sound.channels);
+            if (!converted)
+                return;
+            sound = std::move(*converted);
+        }
+        feed->samples = std::move(sound.samples);
+        SDL_AudioSpec request{};
+        request.freq = rate;
+        request.format = AUDIO_S16SYS;
+        request.channels = static_cast<Uint8>(sound.channels);
+        request.samples = static_cast<Uint16>(deviceBufferFrames(rate));
+        request.callback = SoundFeed::fill;
+        request.userdata = feed.get();
+        // Where the output differs, the audio subsystem converts on the way.
+        SDL_AudioSpec obtained{};
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, &obtained, 0);
+        // The next play starts from scratch, so sound comes back when the server does.
+        m_restart = id == 0 || fellBackFromTheSoundServer();
+        if (id == 0)
+            return;
+        if (!handover.give({id, rate, request.samples})) {
+            closeLocked(id);
+            return;
+        }
+        // At once: a paused device sends silence, which the sound would have to wait behind.
+        SDL_PauseAudioDevice(id, 0);
+    }
+
+    void close(SDL_AudioDeviceID id)
+    {
+        const std::lock_guard lock(m_mutex);
+        closeLocked(id);
+    }
+
+    void quit()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_started)
+            quitLocked();
+    }
+
+private:
+    bool startLocked()
+    {
+        if (m_started)
+            return true;
+        // SIGINT and SIGTERM keep ending the program instead of becoming events nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME,
+                    QCoreApplication::applicationName().toUtf8().constData());
+        m_started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        return m_started;
+    }
+
+    // The rate of the output itself where the driver tells it: the sound is then resampled once,
+    // whole and with a good filter, and the server passes it on as it is.
+    static int outputRate(int soundRate)
+    {
+        SDL_AudioSpec output{};
+        if (SDL_GetDefaultAudioInfo(nullptr, &output, 0) == 0 && output.freq > 0)
+            return output.freq;
+        return soundRate;
+    }
+
+    void closeLocked(SDL_AudioDeviceID id)
+    {
+        const bool lost = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
+        SDL_CloseAudioDevice(id);
+        if (lost)
+            m_restart = true;
+    }
+
+    void quitLocked()
+    {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_started = false;
+    }
+
+    std::mutex m_mutex;
+    bool m_started = false;
+    bool m_restart = false;
+};
 
 std::optional<DecodedSound> decodeWave(const QByteArray& image)
 {
@@ -282,11 +467,15 @@ std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, in
     return DecodedSound{rate, channels, std::move(converted)};
 }
 
+SdlSound::SdlSound()
+    : m_audio(std::make_shared<AudioSubsystem>()), m_worker(std::make_unique<AudioThread>())
+{
+}
+
 SdlSound::~SdlSound()
 {
-    closeDevice();
-    if (m_audioStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_worker->post([audio = m_audio] { audio->quit(); });
+    m_worker->finish(std::chrono::steady_clock::now() + kExitWait);
 }
 
 void SdlSound::play(const QByteArray& image)
@@ -295,108 +484,66 @@ void SdlSound::play(const QByteArray& image)
         playDecoded(std::move(*sound));
 }
 
-void SdlSound::playDecoded(DecodedSound decoded)
+void SdlSound::playDecoded(DecodedSound sound)
 {
-    if (decoded.rate < 1 || decoded.samples.empty() || !isPlayableChannelCount(decoded.channels) ||
-        !startAudio() || !openDevice({decoded.rate, decoded.channels}))
+    if (sound.rate < 1 || sound.samples.empty() || !isPlayableChannelCount(sound.channels))
         return;
-    std::optional<DecodedSound> sound = std::move(decoded);
-    if (m_output != Format{sound->rate, sound->channels})
-        sound = convertSound(*sound, m_output.rate, m_output.channels);
-    if (!sound)
+    const std::uint64_t deadline =
+        SDL_GetTicks64() + static_cast<std::uint64_t>(durationMs(sound)) + kStallMs;
+    auto feed = std::make_shared<SoundFeed>();
+    const std::optional<OpenedDevice> device = startPlaying(std::move(sound), feed, deadline);
+    if (!device)
         return;
-    playSamples(sound->samples, durationMs(*sound));
-}
-
-// The samples go to the device a little ahead of what it plays, not all at once, so that the
-// audio subsystem never holds a second copy of a long recording.
-void SdlSound::playSamples(const std::vector<std::int16_t>& samples, std::int64_t soundMs)
-{
-    const auto channels = static_cast<std::size_t>(m_output.channels);
-    const std::size_t ahead =
-        std::max(static_cast<std::size_t>(m_output.rate) * channels * kQueueAheadMs / 1000,
-                 static_cast<std::size_t>(m_bufferFrames) * channels);
-    std::size_t next = 0;
-    bool failed = false;
-    const auto topUp = [&] {
-        while (!failed && next < samples.size() &&
-               SDL_GetQueuedAudioSize(m_device) < ahead * sizeof(std::int16_t)) {
-            const std::size_t count = std::min(ahead, samples.size() - next);
-            failed = SDL_QueueAudio(m_device, samples.data() + next,
-                                    static_cast<Uint32>(count * sizeof(std::int16_t))) != 0;
-            next += count;
-        }
-        return !failed && next < samples.size();
-    };
-    topUp();
-    if (failed)
-        return;
-    // A paused device sends silence, so the sound starts the moment it is queued.
-    SDL_PauseAudioDevice(m_device, 0);
-    waitUntilPlayed(soundMs, topUp);
-}
-
-bool SdlSound::startAudio()
-{
-    if (m_audioStarted)
-        return true;
-    // SIGINT and SIGTERM keep ending the program instead of becoming events nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME,
-                QCoreApplication::applicationName().toUtf8().constData());
-    m_audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    return m_audioStarted;
-}
-
-bool SdlSound::openDevice(Format wanted)
-{
-    if (m_device != 0 && m_wanted == wanted &&
-        SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_STOPPED)
-        return true;
-    closeDevice();
-    SDL_AudioSpec request{};
-    request.freq = wanted.rate;
-    request.format = AUDIO_S16SYS;
-    request.channels = static_cast<Uint8>(wanted.channels);
-    request.samples = kDeviceBufferFrames;
-    SDL_AudioSpec obtained{};
-    m_device =
-        SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (m_device == 0)
-        return false;
-    m_wanted = wanted;
-    m_output = {obtained.freq, obtained.channels};
-    m_bufferFrames = obtained.samples;
-    return true;
-}
-
-void SdlSound::closeDevice()
-{
-    if (m_device == 0)
-        return;
-    SDL_CloseAudioDevice(m_device);
-    m_device = 0;
-}
-
-void SdlSound::waitUntilPlayed(std::int64_t soundMs, const std::function<bool()>& topUp)
-{
-    const Uint64 giveUp = SDL_GetTicks64() + static_cast<Uint64>(soundMs + kStallMs);
-    bool samplesLeft = true;
     waitWhile([&] {
-        samplesLeft = topUp() || SDL_GetQueuedAudioSize(m_device) > 0;
-        return samplesLeft && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING &&
-               SDL_GetTicks64() < giveUp;
+        return !feed->taken && SDL_GetAudioDeviceStatus(device->id) != SDL_AUDIO_STOPPED &&
+               SDL_GetTicks64() < deadline;
     });
-    // A device that stalled or went away drops the rest; the next play opens a new one.
-    if (samplesLeft) {
-        closeDevice();
-        return;
-    }
-    // The device still holds up to two buffers on their way to the speaker.
-    const Uint64 tailEnd =
-        SDL_GetTicks64() + static_cast<Uint64>(tailWaitMs(m_bufferFrames, m_output.rate));
+    // The audio subsystem keeps the device open until the buffers it holds have reached the
+    // speaker, so closing can begin now, while the play waits for the end of the sound.
+    closeDevice(*device, feed);
+    if (feed->taken)
+        waitForTheTail(*device);
+    else if (SDL_GetTicks64() >= deadline)
+        // A device stuck on a stalled server is left to its worker; the next play gets a fresh one.
+        m_worker = std::make_unique<AudioThread>();
+}
+
+// Everything from converting the sound to starting the device runs on the worker, so that the
+// device has the sound before its first buffer.
+std::optional<OpenedDevice> SdlSound::startPlaying(DecodedSound sound,
+                                                   const std::shared_ptr<SoundFeed>& feed,
+                                                   std::uint64_t deadline)
+{
+    auto handover = std::make_shared<DeviceHandover>();
+    runOnWorker(
+        [audio = m_audio, handover, feed, sound = std::move(sound)]() mutable {
+            audio->play(std::move(sound), feed, *handover);
+        },
+        deadline);
+    return handover->take();
+}
+
+void SdlSound::waitForTheTail(const OpenedDevice& device)
+{
+    const std::uint64_t tailEnd =
+        SDL_GetTicks64() + static_cast<std::uint64_t>(tailWaitMs(device.bufferFrames, device.rate));
     waitWhile([&] { return SDL_GetTicks64() < tailEnd; });
+}
+
+// Closing waits for the audio subsystem's own thread, which may wait on the server, so it is
+// left to the worker; the next play's device opens after it. The feed lives until then.
+void SdlSound::closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed)
+{
+    m_worker->post([audio = m_audio, id = device.id, feed] { audio->close(id); });
+}
+
+// A worker still busy at the deadline is stuck on the server: it is left behind, and the next
+// call gets a fresh one.
+void SdlSound::runOnWorker(std::function<void()> call, std::uint64_t deadline)
+{
+    const std::shared_ptr<const std::atomic<bool>> done = m_worker->post(std::move(call));
+    if (!waitFor(*done, deadline))
+        m_worker = std::make_unique<AudioThread>();
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,52 +36,68 @@ public:
 // Resamples and remixes sound to rate and channels. Empty when the conversion is not possible.
 std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, int channels);
 
-// The frames of one device buffer the player asks for.
-inline constexpr int kDeviceBufferFrames = 512;
-
-// What a play waits after the device took the last samples: the two buffers still on their way
-// to the speaker, in milliseconds.
-constexpr std::int64_t tailWaitMs(int bufferFrames, int rate)
+// The frames of one device buffer at rate: the smallest power of two that lasts kDeviceBufferMs.
+// The device asks a sound server for that much buffering. Asked for 23 ms, a server let a third
+// of the words run dry, with gaps of silence inside them; asked for 85 ms, it still did now and
+// then while the machine was busy.
+inline constexpr int kDeviceBufferMs = 160;
+constexpr int deviceBufferFrames(int rate)
 {
-    return std::int64_t{2} * bufferFrames * 1000 / rate + 1;
+    int frames = 256;
+    while (frames < 32768 && std::int64_t{frames} * 1000 < std::int64_t{rate} * kDeviceBufferMs)
+        frames *= 2;
+    return frames;
 }
 
-// Plays through the audio subsystem, which is started by the first play, not before. The output
-// device stays open while the sounds keep one rate and channel count: the next Play starts at once
-// and a sleeping output does not swallow the start of the word.
+// What a play waits after the device took the last samples, in milliseconds: the buffer still
+// on its way to the speaker, and a margin for the server to pass it on.
+constexpr std::int64_t tailWaitMs(int bufferFrames, int rate)
+{
+    return std::int64_t{bufferFrames} * 1000 / rate + 30;
+}
+
+class AudioThread;
+class AudioSubsystem;
+
+struct SoundFeed;
+
+// An output device the player opened, as it was opened.
+struct OpenedDevice
+{
+    std::uint32_t id = 0;
+    int rate = 0;
+    int bufferFrames = 0;
+};
+
+// Plays through the audio subsystem, which is started by the first play, not before. Every sound
+// gets a device of its own, opened fresh, so it starts at once instead of behind the silence an
+// idle device keeps sending. Every call that can wait on the sound server runs on a worker,
+// and the user-interface thread waits for it at most as long as the sound lasts plus a margin.
 class SdlSound : public Sound
 {
 public:
-    SdlSound() = default;
+    SdlSound();
+    // Closes the audio subsystem, waiting for that at most a moment.
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
     void play(const QByteArray& image) override;
 
-    // Plays samples already decoded; returns when they have been played.
+    // Plays samples already decoded; returns when they have been played, or when the sound
+    // server has kept them waiting for longer than the sound lasts plus a margin.
     void playDecoded(DecodedSound sound);
 
 private:
-    struct Format
-    {
-        int rate = 0;
-        int channels = 0;
-        bool operator==(const Format&) const = default;
-    };
+    std::optional<OpenedDevice> startPlaying(DecodedSound sound,
+                                             const std::shared_ptr<SoundFeed>& feed,
+                                             std::uint64_t deadline);
+    void waitForTheTail(const OpenedDevice& device);
+    void closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed);
+    void runOnWorker(std::function<void()> call, std::uint64_t deadline);
 
-    bool startAudio();
-    bool openDevice(Format wanted);
-    void closeDevice();
-    void playSamples(const std::vector<std::int16_t>& samples, std::int64_t soundMs);
-    // topUp hands the device more samples and tells whether any are still to come.
-    void waitUntilPlayed(std::int64_t soundMs, const std::function<bool()>& topUp);
-
-    bool m_audioStarted = false;
-    std::uint32_t m_device = 0;
-    Format m_wanted;
-    Format m_output;
-    int m_bufferFrames = 0;
+    std::shared_ptr<AudioSubsystem> m_audio;
+    std::unique_ptr<AudioThread> m_worker;
 };
 
 } // namespace platform

@@ -1,3 +1,4 @@
+#include "platform/audiothread.h"
 #include "platform/lazydecoder.h"
 #include "platform/lazysound.h"
 #include "platform/sdlsound.h"
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <sndfile.h>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 namespace {
@@ -310,33 +312,33 @@ TEST_F(SdlSoundTest, PlaysOnADeviceThatKeepsNoOutput)
     EXPECT_GE(clock.elapsed(), 180);
 }
 
-TEST_F(SdlSoundTest, PlaysSoundsOfOneFormatOneAfterTheOtherOnOneDevice)
+// Each sound gets a device of its own, and the disk driver a file of its own per device.
+TEST_F(SdlSoundTest, PlaysSoundsOneAfterTheOtherEachWhole)
 {
-    const Samples first = testSignal(22050, 2, 2205);
-    Samples second = testSignal(22050, 2, 1100);
-    for (std::int16_t& sample : second)
+    Samples inverted = testSignal(22050, 2, 1100);
+    for (std::int16_t& sample : inverted)
         sample = static_cast<std::int16_t>(-sample);
+    const struct
+    {
+        int rate;
+        int channels;
+        Samples signal;
+    } sounds[] = {{22050, 2, testSignal(22050, 2, 2205)},
+                  {22050, 2, inverted},
+                  {16000, 1, testSignal(16000, 1, 1600)},
+                  {44100, 2, testSignal(44100, 2, 4410)}};
     {
         SdlSound sound;
-        sound.play(pcm16(22050, 2, first));
-        sound.play(pcm16(22050, 2, second));
-        sound.play(pcm16(22050, 2, first));
+        for (std::size_t n = 0; n < std::size(sounds); ++n) {
+            sendOutputTo(QStringLiteral("out%1.raw").arg(n));
+            sound.play(pcm16(sounds[n].rate, sounds[n].channels, sounds[n].signal));
+        }
     }
-    EXPECT_TRUE(holdsInOrder(output(), {first, second, first}, {}));
-}
-
-TEST_F(SdlSoundTest, OpensTheDeviceAgainForAnotherFormat)
-{
-    const Samples mono = testSignal(16000, 1, 1600);
-    const Samples stereo = testSignal(44100, 2, 4410);
-    {
-        SdlSound sound;
-        sound.play(pcm16(16000, 1, mono));
-        sendOutputTo(QStringLiteral("second.raw"));
-        sound.play(pcm16(44100, 2, stereo));
+    for (std::size_t n = 0; n < std::size(sounds); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(
+            holdsInOrder(output(QStringLiteral("out%1.raw").arg(n)), {sounds[n].signal}, {}));
     }
-    EXPECT_TRUE(holdsInOrder(output(), {mono}, {}));
-    EXPECT_TRUE(holdsInOrder(output(QStringLiteral("second.raw")), {stereo}, {}));
 }
 
 TEST_F(SdlSoundTest, KeepsHandlingEventsWhilePlaying)
@@ -472,17 +474,18 @@ TEST_F(SdlSoundTest, PlaysThroughThePlayerModuleLoadedBeforeOrOnTheFirstPlay)
     const Samples signal = testSignal(22050, 1, 2205);
     for (const bool preloaded : {false, true}) {
         SCOPED_TRACE(preloaded ? "preloaded" : "loaded by the first play");
-        sendOutputTo(preloaded ? QStringLiteral("preloaded.raw") : QStringLiteral("on-play.raw"));
+        const QString name = preloaded ? QStringLiteral("preloaded") : QStringLiteral("on-play");
         {
             platform::LazySound sound(QStringLiteral(PARL_SOUND_MODULE));
             if (preloaded)
                 sound.preload();
-            sound.play(pcm16(22050, 1, signal));
-            sound.play(pcm16(22050, 1, signal));
+            for (const char* play : {"-1.raw", "-2.raw"}) {
+                sendOutputTo(name + QLatin1String(play));
+                sound.play(pcm16(22050, 1, signal));
+            }
         }
-        EXPECT_TRUE(holdsInOrder(
-            output(preloaded ? QStringLiteral("preloaded.raw") : QStringLiteral("on-play.raw")),
-            {signal, signal}, {}));
+        for (const char* play : {"-1.raw", "-2.raw"})
+            EXPECT_TRUE(holdsInOrder(output(name + QLatin1String(play)), {signal}, {}));
     }
 }
 
@@ -499,6 +502,43 @@ TEST_F(SdlSoundTest, StaysSilentWhenThePlayerModuleIsMissing)
     }
     EXPECT_LT(clock.elapsed(), 500);
     EXPECT_TRUE(output().empty());
+}
+
+TEST(AudioThread, RunsTasksOneAfterTheOtherAndFinishesThem)
+{
+    std::vector<int> ran;
+    platform::AudioThread worker;
+    const auto first = worker.post([&ran] { ran.push_back(1); });
+    worker.post([&ran] { ran.push_back(2); });
+    const auto last = worker.post([&ran] { ran.push_back(3); });
+    EXPECT_TRUE(worker.finish(std::chrono::steady_clock::now() + std::chrono::seconds(5)));
+    EXPECT_TRUE(*first);
+    EXPECT_TRUE(*last);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(AudioThread, StopsWaitingForAStuckTaskAtTheDeadline)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<const std::atomic<bool>> stuck;
+    QElapsedTimer clock;
+    {
+        platform::AudioThread worker;
+        stuck = worker.post([release] {
+            while (!*release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        clock.start();
+        EXPECT_FALSE(
+            worker.finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(*stuck);
+    // The worker left behind ends once its task returns.
+    *release = true;
+    for (int wait = 0; wait < 200 && !*stuck; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(*stuck);
 }
 
 TEST(ConvertSound, ResamplesAndRemixesTheWholeSound)
