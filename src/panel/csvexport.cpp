@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,20 +75,35 @@ QString sha256Of(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool needsQuotes(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Text of plain ASCII, the usual case, is copied byte by byte without a conversion of its own.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    if (!isAscii(text)) {
+        out += text.toUtf8();
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    std::transform(text.begin(), text.end(), out.begin() + at,
+                   [](QChar c) { return char(c.unicode()); });
+}
+
 QString correctField(const QString& evaluation)
 {
     if (evaluation == u"C"_s)
         return u"1"_s;
     return evaluation == u"I"_s ? u"0"_s : QString();
-}
-
-QByteArray csvLine(const QStringList& fields)
-{
-    QStringList quoted;
-    quoted.reserve(fields.size());
-    for (const QString& field : fields)
-        quoted.append(csvField(field));
-    return quoted.join(u',').toUtf8() + "\r\n";
 }
 
 QString ageField(const identification::IDRecord& child)
@@ -105,14 +121,28 @@ QByteArray csvHeaderLine()
            "picked_at\r\n";
 }
 
-QString csvField(const QString& text)
+void appendCsvField(QByteArray& line, QStringView text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
-        !text.contains(u'\n'))
-        return text;
-    QString doubled = text;
-    doubled.replace(u"\""_s, u"\"\""_s);
-    return u'"' + doubled + u'"';
+    if (!needsQuotes(text)) {
+        appendUtf8(line, text);
+        return;
+    }
+    line += '"';
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype quote = text.indexOf(u'"', start);
+        if (quote < 0)
+            quote = text.size();
+        appendUtf8(line, text.mid(start, quote - start));
+        line += quote < text.size() ? "\"\"" : "\"";
+        start = quote + 1;
+    }
+}
+
+QByteArray csvLine(const QStringList& fields)
+{
+    QByteArray line;
+    appendCsvFields(line, fields);
+    return line + "\r\n";
 }
 
 std::optional<int> ageInMonths(const QString& dateOfBirth, const QString& dateOfTest)
@@ -147,23 +177,34 @@ QByteArray folderCsvRows(const FolderPanel& panel)
     QByteArray csv;
     for (const PanelRater& rater : panel.raters) {
         const results::RatingFileContent& rating = rater.rating;
+        // A folder without records, the usual case, has no file to hash.
         const QHash<int, RunRow> run =
-            records.value(sha256Of(panel.folder + rater.fileName), QHash<int, RunRow>());
-        const QStringList common = {
-            rating.child.childsName, rating.child.dateOfBirth,        rating.child.examinersName,
-            rating.child.dateOfTest, ageField(rating.child),          rating.ratersName,
-            rating.dateOfScoring,    QString::number(rating.percent), absoluteFolder,
-            rater.fileName};
+            records.isEmpty()
+                ? QHash<int, RunRow>()
+                : records.value(sha256Of(panel.folder + rater.fileName), QHash<int, RunRow>());
+        // The fields of the rating file, the same on each of its rows, are made once.
+        QByteArray common;
+        appendCsvFields(
+            common,
+            {QStringView(rating.child.childsName), QStringView(rating.child.dateOfBirth),
+             QStringView(rating.child.examinersName), QStringView(rating.child.dateOfTest),
+             QStringView(ageField(rating.child)), QStringView(rating.ratersName),
+             QStringView(rating.dateOfScoring), QStringView(QString::number(rating.percent)),
+             QStringView(absoluteFolder), QStringView(rater.fileName)});
+        common += ',';
         for (qsizetype i = 0; i < rating.rows.size(); ++i) {
             const results::GridRow& row = rating.rows[i];
             RunRow kept = run.value(int(i + 1));
             // A record row of another recording is no record of this one.
             if (!kept.file.isEmpty() && kept.file != row[0])
                 kept = RunRow();
-            csv += csvLine(common + QStringList{QString::number(i + 1), row[0], row[1],
-                                                results::targetWordOf(row[0]), row[2],
-                                                correctField(row[3]), kept.plays, kept.responseMs,
-                                                kept.pickedAt});
+            csv += common;
+            appendCsvFields(csv, {QStringView(QString::number(i + 1)), QStringView(row[0]),
+                                  QStringView(row[1]), QStringView(results::targetWordOf(row[0])),
+                                  QStringView(row[2]), QStringView(correctField(row[3])),
+                                  QStringView(kept.plays), QStringView(kept.responseMs),
+                                  QStringView(kept.pickedAt)});
+            csv += "\r\n";
         }
     }
     return csv;

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <initializer_list>
 #include <optional>
 
 // The long-format CSV of rating files: one row per rating file and recording, RFC 4180, UTF-8.
@@ -13,8 +16,29 @@ namespace panel {
 // The header line, ended by CR LF.
 QByteArray csvHeaderLine();
 
-// A field quoted when it holds a comma, a quote, a CR or a LF; inner quotes doubled.
-QString csvField(const QString& text);
+// A field appended in UTF-8 to a line being built, quoted when it holds a comma, a quote, a CR or
+// a LF; inner quotes doubled.
+void appendCsvField(QByteArray& line, QStringView text);
+
+// Fields appended to line, each as appendCsvField writes it, separated by commas.
+template <typename Fields> void appendCsvFields(QByteArray& line, const Fields& fields)
+{
+    bool first = true;
+    for (QStringView field : fields) {
+        if (!first)
+            line += ',';
+        first = false;
+        appendCsvField(line, field);
+    }
+}
+
+inline void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields)
+{
+    appendCsvFields<std::initializer_list<QStringView>>(line, fields);
+}
+
+// One line of fields, ended by CR LF.
+QByteArray csvLine(const QStringList& fields);
 
 // Whole months from date of birth to date of test when both read as mm/dd/yyyy and the test is
 // not before the birth.

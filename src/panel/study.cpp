@@ -35,14 +35,6 @@ QString csvNumber(std::optional<double> value)
     return value ? QString::number(*value, 'g', 12) : QString();
 }
 
-QByteArray csvLine(const QStringList& fields)
-{
-    QStringList quoted;
-    for (const QString& field : fields)
-        quoted.append(csvField(field));
-    return quoted.join(u',').toUtf8() + "\r\n";
-}
-
 std::optional<double> ifCounted(const Spread& spread, double value)
 {
     return spread.count > 0 ? std::optional<double>(value) : std::nullopt;

@@ -21,9 +21,15 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt)
         {u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
         {u"two\r\nlines"_s, u"\"two\r\nlines\""_s},
         {QString(), QString()},
+        {u"Zoë, \"B\""_s, u"\"Zoë, \"\"B\"\"\""_s},
     };
     for (const auto& [text, field] : cases)
-        EXPECT_EQ(panel::csvField(text), field) << text.toStdString();
+        EXPECT_EQ(panel::csvLine({text}), field.toUtf8() + "\r\n") << text.toStdString();
+}
+
+TEST(CsvLine, SeparatesFieldsByCommas)
+{
+    EXPECT_EQ(panel::csvLine({u"a"_s, QString(), u"b,c"_s, u"é"_s}), "a,,\"b,c\",\xC3\xA9\r\n");
 }
 
 TEST(AgeInMonths, WholeMonthsFromBirthToTest)
