@@ -75,28 +75,22 @@ QString sha256Of(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool needsQuotes(QStringView text)
+bool needsQuotes(QChar c)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
+    return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
 }
 
-bool isAscii(QStringView text)
+void appendQuoted(QByteArray& line, QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Text of plain ASCII, the usual case, is copied byte by byte without a conversion of its own.
-void appendUtf8(QByteArray& out, QStringView text)
-{
-    if (!isAscii(text)) {
-        out += text.toUtf8();
-        return;
+    line += '"';
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype quote = text.indexOf(u'"', start);
+        if (quote < 0)
+            quote = text.size();
+        line += text.mid(start, quote - start).toUtf8();
+        line += quote < text.size() ? "\"\"" : "\"";
+        start = quote + 1;
     }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    std::transform(text.begin(), text.end(), out.begin() + at,
-                   [](QChar c) { return char(c.unicode()); });
 }
 
 QString correctField(const QString& evaluation)
@@ -112,6 +106,28 @@ QString ageField(const identification::IDRecord& child)
     return months ? QString::number(*months) : QString();
 }
 
+// The raters of a child write the same dates, so a folder's age is as a rule worked out once.
+class AgeFields
+{
+public:
+    const QString& of(const identification::IDRecord& child)
+    {
+        if (!m_known || child.dateOfBirth != m_birth || child.dateOfTest != m_test) {
+            m_birth = child.dateOfBirth;
+            m_test = child.dateOfTest;
+            m_field = ageField(child);
+            m_known = true;
+        }
+        return m_field;
+    }
+
+private:
+    bool m_known = false;
+    QString m_birth;
+    QString m_test;
+    QString m_field;
+};
+
 } // namespace
 
 QByteArray csvHeaderLine()
@@ -123,18 +139,20 @@ QByteArray csvHeaderLine()
 
 void appendCsvField(QByteArray& line, QStringView text)
 {
-    if (!needsQuotes(text)) {
-        appendUtf8(line, text);
-        return;
-    }
-    line += '"';
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype quote = text.indexOf(u'"', start);
-        if (quote < 0)
-            quote = text.size();
-        appendUtf8(line, text.mid(start, quote - start));
-        line += quote < text.size() ? "\"\"" : "\"";
-        start = quote + 1;
+    // One pass copies a plain ASCII field, the usual case; anything else starts over.
+    const qsizetype at = line.size();
+    line.resize(at + text.size());
+    char* out = line.data() + at;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || needsQuotes(c)) {
+            line.truncate(at);
+            if (std::any_of(text.begin(), text.end(), needsQuotes))
+                appendQuoted(line, text);
+            else
+                line += text.toUtf8();
+            return;
+        }
+        *out++ = char(c.unicode());
     }
 }
 
@@ -175,6 +193,7 @@ QByteArray folderCsvRows(const FolderPanel& panel)
     const RunRecords records = readRunRecords(panel.folder);
     const QString absoluteFolder = QDir::cleanPath(QDir(panel.folder).absolutePath());
     QByteArray csv;
+    AgeFields ages;
     for (const PanelRater& rater : panel.raters) {
         const results::RatingFileContent& rating = rater.rating;
         // A folder without records, the usual case, has no file to hash.
@@ -188,7 +207,7 @@ QByteArray folderCsvRows(const FolderPanel& panel)
             common,
             {QStringView(rating.child.childsName), QStringView(rating.child.dateOfBirth),
              QStringView(rating.child.examinersName), QStringView(rating.child.dateOfTest),
-             QStringView(ageField(rating.child)), QStringView(rating.ratersName),
+             QStringView(ages.of(rating.child)), QStringView(rating.ratersName),
              QStringView(rating.dateOfScoring), QStringView(QString::number(rating.percent)),
              QStringView(absoluteFolder), QStringView(rater.fileName)});
         common += ',';

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cstring>
 #include <fcntl.h>
@@ -82,6 +84,28 @@ bool openRegularFile(QFile& file, const QString& path)
     return true;
 }
 
+// Made once per wildcard and thread: a listing of each of many folders then compiles nothing.
+const QRegularExpression& wildcardExpression(const QString& wildcard)
+{
+    thread_local QHash<QString, QRegularExpression> expressions;
+    auto found = expressions.constFind(wildcard);
+    if (found == expressions.cend())
+        found = expressions.insert(wildcard,
+                                   QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive));
+    return *found;
+}
+
+// A file as a folder's listing shows files: a regular file, or a link to anything but a folder;
+// neither a folder, a broken link, nor a FIFO, socket or device.
+bool isListedFile(DIR* dir, const dirent* entry)
+{
+    const unsigned char type = entryType(dir, entry);
+    if (type != DT_LNK)
+        return type == DT_REG;
+    struct stat target;
+    return fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+}
+
 } // namespace
 
 bool FileExists(const QString& path)
@@ -90,17 +114,36 @@ bool FileExists(const QString& path)
     return info.isFile() && info.exists();
 }
 
+unsigned char entryType(DIR* dir, const dirent* entry)
+{
+    if (entry->d_type != DT_UNKNOWN)
+        return entry->d_type;
+    struct stat status;
+    if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    if (S_ISDIR(status.st_mode))
+        return DT_DIR;
+    if (S_ISLNK(status.st_mode))
+        return DT_LNK;
+    return S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
 QStringList listMatchingFiles(const QString& folder, const QString& wildcard)
 {
-    // Without QDir::Hidden names starting with "." are left out; without QDir::System so are
-    // broken links; QDir::Files keeps links to regular files.
-    const QStringList names =
-        QDir(folder).entryList({wildcard}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    QStringList trimmed;
-    trimmed.reserve(names.size());
-    for (const QString& name : names)
-        trimmed.append(name.trimmed());
-    return trimmed;
+    // An empty folder is the current one, as for QDir.
+    const Dir dir(opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData()));
+    if (!dir)
+        return {};
+    const QRegularExpression& pattern = wildcardExpression(wildcard);
+    QStringList names;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (pattern.match(name).hasMatch() && isListedFile(dir.get(), entry))
+            names.append(std::move(name).trimmed());
+    }
+    return names;
 }
 
 int CountFiles(const QString& pattern)

@@ -30,6 +30,7 @@ TEST_F(FilesTest, CountsRegularVisibleFilesIgnoringCase)
     QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
     QFile::link(at("a.wav"), at("link.wav"));
     QFile::link(at("missing"), at("broken.wav"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(at("pipe.wav")).constData(), 0600), 0);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("*.wav")), 4);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("*.prl")), 1);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("nothing*.prl")), 0);
