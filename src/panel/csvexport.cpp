@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,36 @@ void appendQuoted(QByteArray& line, QStringView text)
     }
 }
 
+// Bytes copied onto the end of out with no more than a resize, for the many short pieces of a CSV.
+void appendBytes(QByteArray& out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), out.begin() + at);
+}
+
+// A field after a comma when separated. One pass copies a plain ASCII field, the usual case, into
+// room made at once; anything else starts over.
+void appendField(QByteArray& line, QStringView text, bool separated)
+{
+    const qsizetype at = line.size();
+    line.resize(at + qsizetype(separated) + text.size());
+    char* out = line.data() + at;
+    if (separated)
+        *out++ = ',';
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || needsQuotes(c)) {
+            line.truncate(at + qsizetype(separated));
+            if (std::any_of(text.begin(), text.end(), needsQuotes))
+                appendQuoted(line, text);
+            else
+                line += text.toUtf8();
+            return;
+        }
+        *out++ = char(c.unicode());
+    }
+}
+
 QString correctField(const QString& evaluation)
 {
     if (evaluation == u"C"_s)
@@ -137,30 +168,20 @@ QByteArray csvHeaderLine()
            "picked_at\r\n";
 }
 
-void appendCsvField(QByteArray& line, QStringView text)
+void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields)
 {
-    // One pass copies a plain ASCII field, the usual case; anything else starts over.
-    const qsizetype at = line.size();
-    line.resize(at + text.size());
-    char* out = line.data() + at;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80 || needsQuotes(c)) {
-            line.truncate(at);
-            if (std::any_of(text.begin(), text.end(), needsQuotes))
-                appendQuoted(line, text);
-            else
-                line += text.toUtf8();
-            return;
-        }
-        *out++ = char(c.unicode());
-    }
+    bool separated = false;
+    for (const QStringView field : fields)
+        appendField(line, field, std::exchange(separated, true));
 }
 
 QByteArray csvLine(const QStringList& fields)
 {
     QByteArray line;
-    appendCsvFields(line, fields);
-    return line + "\r\n";
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        appendField(line, fields[i], i > 0);
+    appendBytes(line, "\r\n");
+    return line;
 }
 
 std::optional<int> ageInMonths(const QString& dateOfBirth, const QString& dateOfTest)
@@ -210,20 +231,20 @@ QByteArray folderCsvRows(const FolderPanel& panel)
              QStringView(ages.of(rating.child)), QStringView(rating.ratersName),
              QStringView(rating.dateOfScoring), QStringView(QString::number(rating.percent)),
              QStringView(absoluteFolder), QStringView(rater.fileName)});
-        common += ',';
+        appendBytes(common, ",");
         for (qsizetype i = 0; i < rating.rows.size(); ++i) {
             const results::GridRow& row = rating.rows[i];
             RunRow kept = run.value(int(i + 1));
             // A record row of another recording is no record of this one.
             if (!kept.file.isEmpty() && kept.file != row[0])
                 kept = RunRow();
-            csv += common;
+            appendBytes(csv, common);
             appendCsvFields(csv, {QStringView(QString::number(i + 1)), QStringView(row[0]),
-                                  QStringView(row[1]), QStringView(results::targetWordOf(row[0])),
+                                  QStringView(row[1]), results::targetWordIn(row[0]),
                                   QStringView(row[2]), QStringView(correctField(row[3])),
                                   QStringView(kept.plays), QStringView(kept.responseMs),
                                   QStringView(kept.pickedAt)});
-            csv += "\r\n";
+            appendBytes(csv, "\r\n");
         }
     }
     return csv;

@@ -16,26 +16,9 @@ namespace panel {
 // The header line, ended by CR LF.
 QByteArray csvHeaderLine();
 
-// A field appended in UTF-8 to a line being built, quoted when it holds a comma, a quote, a CR or
-// a LF; inner quotes doubled.
-void appendCsvField(QByteArray& line, QStringView text);
-
-// Fields appended to line, each as appendCsvField writes it, separated by commas.
-template <typename Fields> void appendCsvFields(QByteArray& line, const Fields& fields)
-{
-    bool first = true;
-    for (QStringView field : fields) {
-        if (!first)
-            line += ',';
-        first = false;
-        appendCsvField(line, field);
-    }
-}
-
-inline void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields)
-{
-    appendCsvFields<std::initializer_list<QStringView>>(line, fields);
-}
+// Fields appended in UTF-8 to a line being built, separated by commas; a field is quoted when it
+// holds a comma, a quote, a CR or a LF, its inner quotes doubled.
+void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields);
 
 // One line of fields, ended by CR LF.
 QByteArray csvLine(const QStringList& fields);

@@ -135,9 +135,25 @@ QString otherRecordingsReason(qsizetype panelSize)
            (panelSize == 1 ? u" rating file of the panel"_s : u" rating files of the panel"_s);
 }
 
+// How many raters picked each distinct word, per recording.
+CountTable pickCounts(const AlignedRows& aligned)
+{
+    CountTable picks;
+    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
+        QStringList words;
+        words.reserve(aligned.raterCount());
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
+            words.append(pickedWord(aligned.row(r, i)));
+        QList<int>& counts = picks.emplace_back();
+        for (const auto& [word, count] : wordCounts(words))
+            counts.append(count);
+    }
+    return picks;
+}
+
 } // namespace
 
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings)
+PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings, PanelDetail detail)
 {
     QList<double> percents;
     for (const results::RatingFileContent& rating : ratings)
@@ -145,22 +161,17 @@ PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings)
 
     const AlignedRows aligned(ratings);
     CountTable correctness;
-    CountTable picks;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
         int correct = 0;
-        QStringList words;
-        words.reserve(aligned.raterCount());
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
             correct += isCorrect(aligned.row(r, i));
-            words.append(pickedWord(aligned.row(r, i)));
-        }
         correctness.append({correct, int(aligned.raterCount()) - correct});
-        QList<int>& counts = picks.emplace_back();
-        for (const auto& [word, count] : wordCounts(words))
-            counts.append(count);
     }
-    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness),
-            observedAgreement(padded(picks)), flaggedRaters(percents, results::kRatingRowCount)};
+    const std::optional<double> wordAgreement = detail == PanelDetail::Whole
+                                                    ? observedAgreement(padded(pickCounts(aligned)))
+                                                    : std::nullopt;
+    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
+            flaggedRaters(percents, results::kRatingRowCount)};
 }
 
 QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings)
@@ -184,7 +195,7 @@ QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileConten
     return summaries;
 }
 
-FolderPanel summariseFolder(const QString& folder)
+FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 {
     FolderPanel panel;
     panel.folder = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -211,10 +222,11 @@ FolderPanel summariseFolder(const QString& folder)
         }
     }
 
-    panel.figures = panelFigures(ratings);
+    panel.figures = panelFigures(ratings, detail);
     for (qsizetype r = 0; r < panel.raters.size(); ++r)
         panel.raters[r].flagged = panel.figures.flags[r];
-    panel.recordings = recordingSummaries(ratings);
+    if (detail == PanelDetail::Whole)
+        panel.recordings = recordingSummaries(ratings);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));

@@ -167,7 +167,7 @@ std::optional<StudyRun> runStudy(const QString& root, const StudyListener& liste
     run.cancelled = folders->cancelled;
     for (qsizetype i = 0; !run.cancelled && i < folders->children.size(); ++i) {
         const QString& folder = folders->children[i];
-        const FolderPanel panel = summariseFolder(folder);
+        const FolderPanel panel = summariseFolder(folder, PanelDetail::ForStudy);
         tally.add(panel);
         filesRead += panel.raters.size() + panel.setAside.size();
         if (listener.child)
@@ -281,7 +281,8 @@ platform::SaveError saveStudyCsv(const QString& path, const QStringList& childFo
         error != platform::SaveError::None)
         return error;
     for (const QString& folder : childFolders) {
-        if (const platform::SaveError error = save.write(folderCsvRows(summariseFolder(folder)));
+        if (const platform::SaveError error =
+                save.write(folderCsvRows(summariseFolder(folder, PanelDetail::ForStudy)));
             error != platform::SaveError::None)
             return error;
     }

@@ -252,14 +252,19 @@ RatingReadResult readRatingFile(const QString& path)
     return parseLineViews(platform::lineViews(text));
 }
 
-QString targetWordOf(const QString& fileName)
+QStringView targetWordIn(QStringView fileName)
 {
     const qsizetype first = fileName.indexOf(u'_');
     const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
     const qsizetype dot = fileName.indexOf(u'.');
     if (second < 0 || dot < second)
-        return QString();
+        return QStringView();
     return fileName.mid(second + 1, dot - second - 1);
+}
+
+QString targetWordOf(const QString& fileName)
+{
+    return targetWordIn(fileName).toString();
 }
 
 } // namespace results

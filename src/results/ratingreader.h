@@ -47,5 +47,7 @@ RatingReadResult readRatingFile(const QString& path);
 
 // The target word of a recording's file name: between its second "_" and its first ".".
 QString targetWordOf(const QString& fileName);
+// The same as a view into fileName, for writers that only copy it.
+QStringView targetWordIn(QStringView fileName);
 
 } // namespace results
