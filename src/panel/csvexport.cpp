@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -81,48 +83,99 @@ bool needsQuotes(QChar c)
     return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
 }
 
-void appendQuoted(QByteArray& line, QStringView text)
+QByteArray quotedUtf8(QStringView text)
 {
-    line += '"';
+    QByteArray quoted = "\"";
     for (qsizetype start = 0; start <= text.size();) {
         qsizetype quote = text.indexOf(u'"', start);
         if (quote < 0)
             quote = text.size();
-        line += text.mid(start, quote - start).toUtf8();
-        line += quote < text.size() ? "\"\"" : "\"";
+        quoted += text.mid(start, quote - start).toUtf8();
+        quoted += quote < text.size() ? "\"\"" : "\"";
         start = quote + 1;
     }
+    return quoted;
 }
 
-// Bytes copied onto the end of out with no more than a resize, for the many short pieces of a CSV.
-void appendBytes(QByteArray& out, QByteArrayView bytes)
+// Writes CSV through a cursor into an array grown in large steps and cut to what was written at
+// the end, so that each of the many short fields of a study costs no call into the array.
+class CsvWriter
 {
-    const qsizetype at = out.size();
-    out.resize(at + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), out.begin() + at);
-}
-
-// A field after a comma when separated. One pass copies a plain ASCII field, the usual case, into
-// room made at once; anything else starts over.
-void appendField(QByteArray& line, QStringView text, bool separated)
-{
-    const qsizetype at = line.size();
-    line.resize(at + qsizetype(separated) + text.size());
-    char* out = line.data() + at;
-    if (separated)
-        *out++ = ',';
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80 || needsQuotes(c)) {
-            line.truncate(at + qsizetype(separated));
-            if (std::any_of(text.begin(), text.end(), needsQuotes))
-                appendQuoted(line, text);
-            else
-                line += text.toUtf8();
-            return;
+public:
+    // A field, after a comma unless it begins the line. One pass copies a plain ASCII field, the
+    // usual case; anything else is written again, converted and quoted as it needs.
+    void field(QStringView text)
+    {
+        separate();
+        const qsizetype start = m_end;
+        char* out = room(text.size());
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80 || needsQuotes(c)) {
+                m_end = start;
+                bytes(std::any_of(text.begin(), text.end(), needsQuotes) ? quotedUtf8(text)
+                                                                         : text.toUtf8());
+                return;
+            }
+            *out++ = char(c.unicode());
         }
-        *out++ = char(c.unicode());
     }
-}
+
+    void fields(std::initializer_list<QStringView> texts)
+    {
+        for (const QStringView text : texts)
+            field(text);
+    }
+
+    // A field of a whole number, as QString::number writes it.
+    void number(qint64 value)
+    {
+        separate();
+        char digits[24];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        bytes(QByteArrayView(digits, end - digits));
+    }
+
+    // Fields already written, such as those every row of a rating file begins with.
+    void written(QByteArrayView fields)
+    {
+        separate();
+        bytes(fields);
+    }
+
+    void endLine()
+    {
+        bytes("\r\n");
+        m_lineBegun = false;
+    }
+
+    QByteArray take() &&
+    {
+        m_out.truncate(m_end);
+        return std::move(m_out);
+    }
+
+private:
+    void separate()
+    {
+        if (std::exchange(m_lineBegun, true))
+            *room(1) = ',';
+    }
+
+    void bytes(QByteArrayView bytes) { std::copy(bytes.begin(), bytes.end(), room(bytes.size())); }
+
+    char* room(qsizetype count)
+    {
+        if (m_end + count > m_out.size())
+            m_out.resize(std::max(m_end + count, 2 * m_out.size() + 256));
+        char* at = m_out.data() + m_end;
+        m_end += count;
+        return at;
+    }
+
+    QByteArray m_out;
+    qsizetype m_end = 0;
+    bool m_lineBegun = false;
+};
 
 QString correctField(const QString& evaluation)
 {
@@ -168,20 +221,13 @@ QByteArray csvHeaderLine()
            "picked_at\r\n";
 }
 
-void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields)
-{
-    bool separated = false;
-    for (const QStringView field : fields)
-        appendField(line, field, std::exchange(separated, true));
-}
-
 QByteArray csvLine(const QStringList& fields)
 {
-    QByteArray line;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        appendField(line, fields[i], i > 0);
-    appendBytes(line, "\r\n");
-    return line;
+    CsvWriter line;
+    for (const QString& field : fields)
+        line.field(field);
+    line.endLine();
+    return std::move(line).take();
 }
 
 std::optional<int> ageInMonths(const QString& dateOfBirth, const QString& dateOfTest)
@@ -213,7 +259,7 @@ QByteArray folderCsvRows(const FolderPanel& panel)
 {
     const RunRecords records = readRunRecords(panel.folder);
     const QString absoluteFolder = QDir::cleanPath(QDir(panel.folder).absolutePath());
-    QByteArray csv;
+    CsvWriter csv;
     AgeFields ages;
     for (const PanelRater& rater : panel.raters) {
         const results::RatingFileContent& rating = rater.rating;
@@ -223,31 +269,27 @@ QByteArray folderCsvRows(const FolderPanel& panel)
                 ? QHash<int, RunRow>()
                 : records.value(sha256Of(panel.folder + rater.fileName), QHash<int, RunRow>());
         // The fields of the rating file, the same on each of its rows, are made once.
-        QByteArray common;
-        appendCsvFields(
-            common,
-            {QStringView(rating.child.childsName), QStringView(rating.child.dateOfBirth),
-             QStringView(rating.child.examinersName), QStringView(rating.child.dateOfTest),
-             QStringView(ages.of(rating.child)), QStringView(rating.ratersName),
-             QStringView(rating.dateOfScoring), QStringView(QString::number(rating.percent)),
-             QStringView(absoluteFolder), QStringView(rater.fileName)});
-        appendBytes(common, ",");
+        CsvWriter commonFields;
+        commonFields.fields({rating.child.childsName, rating.child.dateOfBirth,
+                             rating.child.examinersName, rating.child.dateOfTest,
+                             ages.of(rating.child), rating.ratersName, rating.dateOfScoring});
+        commonFields.number(rating.percent);
+        commonFields.fields({absoluteFolder, rater.fileName});
+        const QByteArray common = std::move(commonFields).take();
         for (qsizetype i = 0; i < rating.rows.size(); ++i) {
             const results::GridRow& row = rating.rows[i];
             RunRow kept = run.value(int(i + 1));
             // A record row of another recording is no record of this one.
             if (!kept.file.isEmpty() && kept.file != row[0])
                 kept = RunRow();
-            appendBytes(csv, common);
-            appendCsvFields(csv, {QStringView(QString::number(i + 1)), QStringView(row[0]),
-                                  QStringView(row[1]), results::targetWordIn(row[0]),
-                                  QStringView(row[2]), QStringView(correctField(row[3])),
-                                  QStringView(kept.plays), QStringView(kept.responseMs),
-                                  QStringView(kept.pickedAt)});
-            appendBytes(csv, "\r\n");
+            csv.written(common);
+            csv.number(i + 1);
+            csv.fields({row[0], row[1], results::targetWordIn(row[0]), row[2], correctField(row[3]),
+                        kept.plays, kept.responseMs, kept.pickedAt});
+            csv.endLine();
         }
     }
-    return csv;
+    return std::move(csv).take();
 }
 
 QByteArray folderCsv(const FolderPanel& panel, CsvFlavour flavour)

@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
-#include <initializer_list>
 #include <optional>
 
 // The long-format CSV of rating files: one row per rating file and recording, RFC 4180, UTF-8.
@@ -16,11 +14,8 @@ namespace panel {
 // The header line, ended by CR LF.
 QByteArray csvHeaderLine();
 
-// Fields appended in UTF-8 to a line being built, separated by commas; a field is quoted when it
+// One line of fields in UTF-8, separated by commas and ended by CR LF; a field is quoted when it
 // holds a comma, a quote, a CR or a LF, its inner quotes doubled.
-void appendCsvFields(QByteArray& line, std::initializer_list<QStringView> fields);
-
-// One line of fields, ended by CR LF.
 QByteArray csvLine(const QStringList& fields);
 
 // Whole months from date of birth to date of test when both read as mm/dd/yyyy and the test is
