@@ -103,27 +103,48 @@ CountTable padded(CountTable table)
     return table;
 }
 
-QString recordingsKey(const results::RatingFileContent& rating)
+QStringList sortedFiles(const results::RatingFileContent& rating)
 {
     QStringList files;
     for (const results::GridRow& row : rating.rows)
         files.append(row[0]);
     files.sort();
-    return files.join(u'\n');
+    return files;
+}
+
+// Whether two ratings rate the same recordings; ratings of one panel list them in the same
+// order as a rule, which is told without sorting.
+bool sameRecordings(const results::RatingFileContent& a, const results::RatingFileContent& b)
+{
+    if (a.rows.size() != b.rows.size())
+        return false;
+    const auto sameFile = [](const results::GridRow& x, const results::GridRow& y) {
+        return x[0] == y[0];
+    };
+    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), sameFile) ||
+           sortedFiles(a) == sortedFiles(b);
 }
 
 // The files of the largest group rating the same recordings; of equal groups, the one whose
 // first file comes first.
 QList<qsizetype> majority(const QList<std::optional<results::RatingFileContent>>& read)
 {
-    QHash<QString, QList<qsizetype>> groups;
-    QList<qsizetype> best;
+    QList<QList<qsizetype>> groups;
     for (qsizetype i = 0; i < read.size(); ++i) {
-        if (read[i])
-            groups[recordingsKey(*read[i])].append(i);
+        if (!read[i])
+            continue;
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
+            return sameRecordings(*read[members[0]], *read[i]);
+        });
+        if (group == groups.end())
+            groups.append(QList<qsizetype>{i});
+        else
+            group->append(i);
     }
+    QList<qsizetype> best;
+    // Groups stand in the order of their first files, so the first of the largest wins.
     for (const QList<qsizetype>& group : std::as_const(groups)) {
-        if (group.size() > best.size() || (group.size() == best.size() && group[0] < best[0]))
+        if (group.size() > best.size())
             best = group;
     }
     return best;

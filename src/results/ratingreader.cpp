@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ constexpr qsizetype kFileWidth = 21;
 constexpr qsizetype kResponseWidth = 10;
 
 const QString kColumnsLine = u"File               Word Rating    Evaluation"_s;
+const QString kDashesLine(44, u'-');
 
 class Refusal
 {
@@ -79,6 +81,14 @@ std::optional<int> percentOf(const QString& value)
     return percent <= 100 ? std::optional<int>(percent) : std::nullopt;
 }
 
+// Where a UTF-16 unit stands first in text from from on, -1 when nowhere: a plain look along the
+// short texts of a rating file, for the many looks for "_" and "." in its names.
+qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
+{
+    const auto found = std::find(text.begin() + std::min(from, text.size()), text.end(), unit);
+    return found == text.end() ? -1 : found - text.begin();
+}
+
 bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
@@ -87,11 +97,23 @@ bool isBlank(QStringView text)
 // A recording's name holds exactly two "_"; its word number stands between them.
 std::optional<QStringView> wordNumberOf(QStringView fileName)
 {
-    const qsizetype first = fileName.indexOf(u'_');
-    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
-    if (second < 0 || fileName.indexOf(u'_', second + 1) >= 0)
+    const qsizetype first = indexOfUnit(fileName, u'_');
+    const qsizetype second = first < 0 ? -1 : indexOfUnit(fileName, u'_', first + 1);
+    if (second < 0 || indexOfUnit(fileName, u'_', second + 1) >= 0)
         return std::nullopt;
     return fileName.mid(first + 1, second - first - 1);
+}
+
+// ".wav" in any case. No other character folds to these letters, so ASCII is enough.
+bool isWavSuffix(QStringView text)
+{
+    constexpr char16_t kLower[] = u".wav";
+    return text.size() == 4 && std::equal(text.begin(), text.end(), std::begin(kLower),
+                                          std::begin(kLower) + 4, [](QChar c, char16_t lower) {
+                                              const char16_t u = c.unicode();
+                                              return u == lower ||
+                                                     (u >= u'A' && u <= u'Z' && u + 32 == lower);
+                                          });
 }
 
 // Where the word number begins after a file name that ends at end: the name is padded to its
@@ -146,8 +168,9 @@ Rest parseRating(QStringView tail, GridRow& row)
 Rest parseRowLine(QStringView line, GridRow& row)
 {
     Rest outcome = Rest::NoFileName;
-    for (qsizetype dot = line.indexOf(u'.'); dot >= 0; dot = line.indexOf(u'.', dot + 1)) {
-        if (line.mid(dot, 4).compare(u".wav", Qt::CaseInsensitive) != 0)
+    for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
+         dot = indexOfUnit(line, u'.', dot + 1)) {
+        if (!isWavSuffix(line.mid(dot, 4)))
             continue;
         const qsizetype end = dot + 4;
         const std::optional<QStringView> word = wordNumberOf(line.left(end));
@@ -177,7 +200,7 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
         return Refusal(kPercentLine, u"a percentage from 0% to 100%"_s).result(false);
     if (lines.size() <= 8 || lines[8].trimmed() != kColumnsLine)
         return Refusal(8, quoted(kColumnsLine)).result(lines.size() <= 8);
-    if (lines.size() <= 9 || lines[9].trimmed() != QString(44, u'-'))
+    if (lines.size() <= 9 || lines[9].trimmed() != kDashesLine)
         return Refusal(9, u"a line of 44 \"-\""_s).result(lines.size() <= 9);
 
     RatingFileContent content{{values[0], values[1], values[2], values[3]},
@@ -214,7 +237,7 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
     }
 
     const auto correct = std::count_if(content.rows.cbegin(), content.rows.cend(),
-                                       [](const GridRow& row) { return row[3] == u"C"_s; });
+                                       [](const GridRow& row) { return row[3] == u'C'; });
     if (content.percent != 2 * correct) {
         return Refusal(kPercentLine, QString::number(2 * correct) + u"%, twice the "_s +
                                          QString::number(correct) + u" rows marked \"C\", not "_s +
@@ -254,9 +277,9 @@ RatingReadResult readRatingFile(const QString& path)
 
 QStringView targetWordIn(QStringView fileName)
 {
-    const qsizetype first = fileName.indexOf(u'_');
-    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
-    const qsizetype dot = fileName.indexOf(u'.');
+    const qsizetype first = indexOfUnit(fileName, u'_');
+    const qsizetype second = first < 0 ? -1 : indexOfUnit(fileName, u'_', first + 1);
+    const qsizetype dot = indexOfUnit(fileName, u'.');
     if (second < 0 || dot < second)
         return QStringView();
     return fileName.mid(second + 1, dot - second - 1);
