@@ -225,8 +225,13 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
     platform::sortLikeListBox(names);
     QList<std::optional<results::RatingFileContent>> read;
     QStringList refusals;
+    // The first rating read lends its texts to the others.
+    std::optional<results::RatingFileContent> first;
     for (const QString& name : std::as_const(names)) {
-        results::RatingReadResult result = results::readRatingFile(panel.folder + name);
+        results::RatingReadResult result =
+            results::readRatingFile(panel.folder + name, first ? &*first : nullptr);
+        if (!first)
+            first = result.content;
         read.append(std::move(result.content));
         refusals.append(result.refusal);
     }

@@ -137,9 +137,27 @@ enum class Rest
     BadRating
 };
 
+// The texts of a row, each shared with the same row of an earlier rating when it reads the same:
+// the raters of one folder write the same names and numbers and mostly the same words, so a
+// folder's panel holds each text once rather than once per rater.
+class RowTexts
+{
+public:
+    explicit RowTexts(const GridRow* earlier) : m_earlier(earlier) {}
+
+    QString of(qsizetype column, QStringView text) const
+    {
+        const QString* same = m_earlier ? &(*m_earlier)[column] : nullptr;
+        return same && !same->isEmpty() && *same == text ? *same : text.toString();
+    }
+
+private:
+    const GridRow* m_earlier;
+};
+
 // What follows the word number: its blank, the response padded to its column or written whole
 // and followed by one blank, and the evaluation; blanks alone for a row not rated.
-Rest parseRating(QStringView tail, GridRow& row)
+Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
 {
     if (isBlank(tail))
         return Rest::Parsed;
@@ -158,14 +176,14 @@ Rest parseRating(QStringView tail, GridRow& row)
     } else {
         return Rest::BadRating;
     }
-    row[2] = response.toString();
+    row[2] = texts.of(2, response);
     row[3] = evaluation == u'C' ? u"C"_s : u"I"_s;
     return Rest::Parsed;
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
 // layout around it confirms is the one the writer wrote.
-Rest parseRowLine(QStringView line, GridRow& row)
+Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
 {
     Rest outcome = Rest::NoFileName;
     for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
@@ -177,15 +195,15 @@ Rest parseRowLine(QStringView line, GridRow& row)
         const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
         if (!column || !line.mid(*column).startsWith(*word))
             continue;
-        row = {line.left(end).toString(), word->toString(), QString(), QString()};
-        outcome = parseRating(line.mid(*column + word->size()), row);
+        row = {texts.of(0, line.left(end)), texts.of(1, *word), QString(), QString()};
+        outcome = parseRating(line.mid(*column + word->size()), texts, row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
     return outcome;
 }
 
-RatingReadResult parseLineViews(const QList<QStringView>& lines)
+RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFileContent* earlier)
 {
     std::array<QString, 8> values;
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
@@ -216,8 +234,11 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
         };
         if (i >= lines.size())
             return Refusal(i, rowText()).result(true);
+        const qsizetype index = i - kFirstRowLine;
+        const RowTexts texts(earlier && index < earlier->rows.size() ? &earlier->rows[index]
+                                                                     : nullptr);
         GridRow row;
-        switch (parseRowLine(lines[i], row)) {
+        switch (parseRowLine(lines[i], texts, row)) {
         case Rest::Parsed:
             break;
         case Rest::NoFileName:
@@ -255,10 +276,10 @@ RatingReadResult parseRatingLines(const QStringList& lines)
     views.reserve(lines.size());
     for (const QString& line : lines)
         views.append(line);
-    return parseLineViews(views);
+    return parseLineViews(views, nullptr);
 }
 
-RatingReadResult readRatingFile(const QString& path)
+RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
 {
     if (!QFileInfo(path).isFile())
         return refused(u"not a regular file"_s);
@@ -272,7 +293,7 @@ RatingReadResult readRatingFile(const QString& path)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
     const QString text = platform::decodeText(bytes);
-    return parseLineViews(platform::lineViews(text));
+    return parseLineViews(platform::lineViews(text), earlier);
 }
 
 QStringView targetWordIn(QStringView fileName)
