@@ -106,12 +106,14 @@ public:
     // usual case; anything else is written again, converted and quoted as it needs.
     void field(QStringView text)
     {
-        separate();
         const qsizetype start = m_end;
-        char* out = room(text.size());
+        const bool separated = std::exchange(m_lineBegun, true);
+        char* out = room(qsizetype(separated) + text.size());
+        if (separated)
+            *out++ = ',';
         for (const QChar c : text) {
             if (c.unicode() >= 0x80 || needsQuotes(c)) {
-                m_end = start;
+                m_end = start + qsizetype(separated);
                 bytes(std::any_of(text.begin(), text.end(), needsQuotes) ? quotedUtf8(text)
                                                                          : text.toUtf8());
                 return;
@@ -165,14 +167,18 @@ private:
 
     char* room(qsizetype count)
     {
-        if (m_end + count > m_out.size())
+        if (m_end + count > m_out.size()) {
             m_out.resize(std::max(m_end + count, 2 * m_out.size() + 256));
-        char* at = m_out.data() + m_end;
+            m_data = m_out.data();
+        }
+        char* at = m_data + m_end;
         m_end += count;
         return at;
     }
 
     QByteArray m_out;
+    // The array's bytes, held while it is not resized.
+    char* m_data = nullptr;
     qsizetype m_end = 0;
     bool m_lineBegun = false;
 };
