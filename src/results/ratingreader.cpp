@@ -3,10 +3,13 @@
 #include "platform/files.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -268,6 +271,34 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
     return {std::move(content), QString()};
 }
 
+// Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
+// that grows while it is read is still refused, never held whole. Plain system calls: a study
+// reads thousands of files, and a QFileInfo and a QFile would ask the file system twice as often.
+// Empty, or why the file cannot be read.
+QString readBounded(const QString& path, QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return u"not a regular file"_s;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return u"the file cannot be opened"_s;
+    bytes.resize(std::min<qint64>(status.st_size, kMaxRatingFileBytes) + 1);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return QString();
+}
+
 } // namespace
 
 RatingReadResult parseRatingLines(const QStringList& lines)
@@ -281,14 +312,9 @@ RatingReadResult parseRatingLines(const QStringList& lines)
 
 RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
 {
-    if (!QFileInfo(path).isFile())
-        return refused(u"not a regular file"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(u"the file cannot be opened"_s);
-    // Read whole in one piece, a byte beyond the limit at most, so a file that grows while it
-    // is read is still refused, never held whole.
-    const QByteArray bytes = file.read(std::min(file.size(), kMaxRatingFileBytes) + 1);
+    QByteArray bytes;
+    if (const QString refusal = readBounded(path, bytes); !refusal.isEmpty())
+        return refused(refusal);
     if (bytes.size() > kMaxRatingFileBytes)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
