@@ -144,6 +144,17 @@ public:
         bytes(fields);
     }
 
+    // Where the next byte goes; what lies before it was written, and may be written again.
+    qsizetype position() const { return m_end; }
+
+    // Fields written earlier at [begin, end), their leading comma included, written again.
+    void writtenAgain(qsizetype begin, qsizetype end)
+    {
+        char* out = room(end - begin);
+        std::copy(m_data + begin, m_data + end, out);
+        m_lineBegun = true;
+    }
+
     void endLine()
     {
         bytes("\r\n");
@@ -182,6 +193,28 @@ private:
     qsizetype m_end = 0;
     bool m_lineBegun = false;
 };
+
+// A recording's fields (file, word number, target word) where an earlier row of the same number
+// wrote them: the raters of a folder rate the same recordings, so their rows copy those bytes
+// rather than write the same texts again.
+struct WrittenRecording
+{
+    QString file;
+    QString wordNumber;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+void writeRecording(CsvWriter& csv, const results::GridRow& row, WrittenRecording& earlier)
+{
+    if (!earlier.file.isEmpty() && row[0] == earlier.file && row[1] == earlier.wordNumber) {
+        csv.writtenAgain(earlier.begin, earlier.end);
+        return;
+    }
+    const qsizetype begin = csv.position();
+    csv.fields({row[0], row[1], results::targetWordIn(row[0])});
+    earlier = {row[0], row[1], begin, csv.position()};
+}
 
 QString correctField(const QString& evaluation)
 {
@@ -267,6 +300,7 @@ QByteArray folderCsvRows(const FolderPanel& panel)
     const QString absoluteFolder = QDir::cleanPath(QDir(panel.folder).absolutePath());
     CsvWriter csv;
     AgeFields ages;
+    QList<WrittenRecording> recordings;
     for (const PanelRater& rater : panel.raters) {
         const results::RatingFileContent& rating = rater.rating;
         // A folder without records, the usual case, has no file to hash.
@@ -290,8 +324,10 @@ QByteArray folderCsvRows(const FolderPanel& panel)
                 kept = RunRow();
             csv.written(common);
             csv.number(i + 1);
-            csv.fields({row[0], row[1], results::targetWordIn(row[0]), row[2], correctField(row[3]),
-                        kept.plays, kept.responseMs, kept.pickedAt});
+            if (recordings.size() <= i)
+                recordings.resize(i + 1);
+            writeRecording(csv, row, recordings[i]);
+            csv.fields({row[2], correctField(row[3]), kept.plays, kept.responseMs, kept.pickedAt});
             csv.endLine();
         }
     }
