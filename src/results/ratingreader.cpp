@@ -272,18 +272,23 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
 }
 
 // Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
-// that grows while it is read is still refused, never held whole. Plain system calls: a study
-// reads thousands of files, and a QFileInfo and a QFile would ask the file system twice as often.
+// that grows while it is read is still refused, never held whole. Plain system calls, the path
+// looked up once: a study reads thousands of files, and a QFileInfo and a QFile would ask the file
+// system twice as often. Opening does not wait, so a FIFO cannot hang; the opened file is checked.
 // Empty, or why the file cannot be read.
 QString readBounded(const QString& path, QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
-    if (stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const bool regular = stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode);
+        return regular ? u"the file cannot be opened"_s : u"not a regular file"_s;
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return u"not a regular file"_s;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return u"the file cannot be opened"_s;
+    }
     bytes.resize(std::min<qint64>(status.st_size, kMaxRatingFileBytes) + 1);
     qsizetype got = 0;
     while (got < bytes.size()) {

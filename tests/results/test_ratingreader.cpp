@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +262,10 @@ TEST(RatingReader, ReadsRegularFilesOfBoundedSizeOnly)
               u"not a regular file"_s);
     EXPECT_EQ(results::readRatingFile(folder.filePath(u"missing.prl"_s)).refusal,
               u"not a regular file"_s);
+    // A FIFO without a writer is refused at once, never waited on.
+    const QString fifo = folder.filePath(u"fifo.prl"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(results::readRatingFile(fifo).refusal, u"not a regular file"_s);
 }
 
 TEST(TargetWordOf, TakesTheTextBetweenTheSecondUnderscoreAndTheFirstDot)
