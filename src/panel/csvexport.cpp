@@ -144,6 +144,15 @@ public:
         bytes(fields);
     }
 
+    // Room for total bytes in all, made at once rather than in steps.
+    void reserve(qsizetype total)
+    {
+        if (total > m_out.size()) {
+            m_out.resize(total);
+            m_data = m_out.data();
+        }
+    }
+
     // Where the next byte goes; what lies before it was written, and may be written again.
     qsizetype position() const { return m_end; }
 
@@ -330,6 +339,9 @@ QByteArray folderCsvRows(const FolderPanel& panel)
             csv.fields({row[2], correctField(row[3]), kept.plays, kept.responseMs, kept.pickedAt});
             csv.endLine();
         }
+        // The other raters' rows take about as much room as the first one's.
+        if (&rater == &panel.raters.front())
+            csv.reserve(csv.position() * panel.raters.size() * 9 / 8);
     }
     return std::move(csv).take();
 }

@@ -92,6 +92,17 @@ qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
     return found == text.end() ? -1 : found - text.begin();
 }
 
+// Plain comparisons, inline, for the few short texts of each of a study's many rows.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool startsWithText(QStringView text, QStringView start)
+{
+    return text.size() >= start.size() && sameText(text.first(start.size()), start);
+}
+
 bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
@@ -100,11 +111,15 @@ bool isBlank(QStringView text)
 // A recording's name holds exactly two "_"; its word number stands between them.
 std::optional<QStringView> wordNumberOf(QStringView fileName)
 {
-    const qsizetype first = indexOfUnit(fileName, u'_');
-    const qsizetype second = first < 0 ? -1 : indexOfUnit(fileName, u'_', first + 1);
-    if (second < 0 || indexOfUnit(fileName, u'_', second + 1) >= 0)
+    std::array<qsizetype, 3> underscores{};
+    std::size_t found = 0;
+    for (qsizetype i = 0; i < fileName.size() && found < underscores.size(); ++i) {
+        if (fileName[i] == u'_')
+            underscores[found++] = i;
+    }
+    if (found != 2)
         return std::nullopt;
-    return fileName.mid(first + 1, second - first - 1);
+    return fileName.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
 }
 
 // ".wav" in any case. No other character folds to these letters, so ASCII is enough.
@@ -151,7 +166,7 @@ public:
     QString of(qsizetype column, QStringView text) const
     {
         const QString* same = m_earlier ? &(*m_earlier)[column] : nullptr;
-        return same && !same->isEmpty() && *same == text ? *same : text.toString();
+        return same && !same->isEmpty() && sameText(*same, text) ? *same : text.toString();
     }
 
 private:
@@ -196,7 +211,7 @@ Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
         const qsizetype end = dot + 4;
         const std::optional<QStringView> word = wordNumberOf(line.left(end));
         const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
-        if (!column || !line.mid(*column).startsWith(*word))
+        if (!column || !startsWithText(line.mid(*column), *word))
             continue;
         row = {texts.of(0, line.left(end)), texts.of(1, *word), QString(), QString()};
         outcome = parseRating(line.mid(*column + word->size()), texts, row);
