@@ -232,6 +232,33 @@ QString correctField(const QString& evaluation)
     return evaluation == u"I"_s ? u"0"_s : QString();
 }
 
+// The digits of text as a number; nothing when any is no ASCII digit.
+std::optional<int> digitsValue(QStringView text)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// A date written mm/dd/yyyy. Dates as the program writes them, two, two and four digits, are
+// read directly: a study reads two for every child, and QDate::fromString parses its format
+// anew on each call. Anything else is left to QDate::fromString, which is lenient about it.
+QDate dateOf(const QString& text)
+{
+    if (text.size() == 10 && text[2] == u'/' && text[5] == u'/') {
+        const std::optional<int> month = digitsValue(QStringView(text).first(2));
+        const std::optional<int> day = digitsValue(QStringView(text).sliced(3, 2));
+        const std::optional<int> year = digitsValue(QStringView(text).sliced(6));
+        if (month && day && year)
+            return QDate(*year, *month, *day);
+    }
+    return QDate::fromString(text, u"MM/dd/yyyy"_s);
+}
+
 QString ageField(const identification::IDRecord& child)
 {
     const std::optional<int> months = ageInMonths(child.dateOfBirth, child.dateOfTest);
@@ -280,8 +307,8 @@ QByteArray csvLine(const QStringList& fields)
 
 std::optional<int> ageInMonths(const QString& dateOfBirth, const QString& dateOfTest)
 {
-    const QDate birth = QDate::fromString(dateOfBirth.trimmed(), u"MM/dd/yyyy"_s);
-    const QDate test = QDate::fromString(dateOfTest.trimmed(), u"MM/dd/yyyy"_s);
+    const QDate birth = dateOf(dateOfBirth.trimmed());
+    const QDate test = dateOf(dateOfTest.trimmed());
     if (!birth.isValid() || !test.isValid() || test < birth)
         return std::nullopt;
     // A month is complete on the day of the month of the birth, or on the month's last day when
