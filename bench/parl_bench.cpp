@@ -288,12 +288,23 @@ int main(int argc, char** argv)
     // Measuring mode starts before Qt, so that the launcher stays small.
     if (argc > 2 && std::strcmp(argv[1], bench::kMeasureMode) == 0)
         return bench::measureRun(argv + 2);
-    // The study tool's rows alone need neither a display nor the peer.
+    // The study tool's rows alone, or the panel's, need neither a display nor the peer.
     if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
         QCoreApplication core(argc, argv);
         bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
         return 0;
     }
+    if (argc > 1 && std::strcmp(argv[1], "panel") == 0) {
+        QCoreApplication core(argc, argv);
+        const std::optional<Row> panel = bench::panelRow();
+        if (!panel)
+            fail("the panel of a folder of rating files could not be measured");
+        bench::printTable({*panel});
+        return 0;
+    }
+    // Rate's preparation rows alone, with and without the journal: the program's window, but
+    // not the peer.
+    const bool rateOnly = argc > 1 && std::strcmp(argv[1], "rate") == 0;
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");
@@ -302,9 +313,20 @@ int main(int argc, char** argv)
         qputenv("SDL_DISKAUDIODELAY", "1");
     }
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    if (rateOnly)
+        arguments.removeAt(1);
 
     const Setup setup = loadSetup(arguments);
+    if (rateOnly) {
+        std::vector<Row> rows;
+        for (double seconds : {0.5, 5.0, 60.0})
+            rows.push_back(preparationRow(setup, seconds));
+        for (Row& row : bench::journalRows(setup.wordListFile, setup.lists))
+            rows.push_back(row);
+        bench::printTable(rows);
+        return 0;
+    }
     const QString praat = QStandardPaths::findExecutable(QStringLiteral("praat"));
     if (praat.isEmpty())
         fail("praat is not installed (scripts/install-deps --bench installs it)");
