@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -95,7 +96,8 @@ qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
 // Plain comparisons, inline, for the few short texts of each of a study's many rows.
 bool sameText(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
 bool startsWithText(QStringView text, QStringView start)
