@@ -67,10 +67,21 @@ bool isCorrect(const results::GridRow& row)
     return row[3].size() == 1 && row[3][0] == u'C';
 }
 
+// Whether toLower would give text back as it is: picks are lower-case ASCII as a rule, and telling
+// that is far cheaper than Qt's look-up of every character's case.
+bool isLowerAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.unicode() < u'A' || c.unicode() > u'Z');
+    });
+}
+
 // Picks compare as the evaluation compares them, ignoring case; a row not rated picked nothing.
 QString pickedWord(const results::GridRow& row)
 {
-    return row[3].isEmpty() ? QString() : row[2].toLower();
+    if (row[3].isEmpty())
+        return QString();
+    return isLowerAscii(row[2]) ? row[2] : row[2].toLower();
 }
 
 // How many times each word stands in words, most first, then in the words' order. A panel
