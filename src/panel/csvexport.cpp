@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -78,10 +79,18 @@ QString sha256Of(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-bool needsQuotes(QChar c)
+constexpr bool needsQuotes(QChar c)
 {
     return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
 }
+
+// The ASCII characters a field can hold as they are, as a table: one look per character.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0; c < 0x80; ++c)
+        plain[c] = !needsQuotes(QChar(c));
+    return plain;
+}();
 
 QByteArray quotedUtf8(QStringView text)
 {
@@ -112,7 +121,7 @@ public:
         if (separated)
             *out++ = ',';
         for (const QChar c : text) {
-            if (c.unicode() >= 0x80 || needsQuotes(c)) {
+            if (c.unicode() >= 0x80 || !kPlainAscii[c.unicode()]) {
                 m_end = start + qsizetype(separated);
                 bytes(std::any_of(text.begin(), text.end(), needsQuotes) ? quotedUtf8(text)
                                                                          : text.toUtf8());
