@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,16 @@ const QRegularExpression& wildcardExpression(const QString& wildcard)
     return *found;
 }
 
+// A name with a byte that is not UTF-8 decodes to another name, of no file the program could open
+// again; a listing leaves it out, as QDir's does.
+bool survivesDecoding(const char* name, const QString& decoded)
+{
+    const std::string_view bytes(name);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || QFile::encodeName(decoded) == QByteArrayView(bytes.data(), bytes.size());
+}
+
 // A file as a folder's listing shows files: a regular file, or a link to anything but a folder;
 // neither a folder, a broken link, nor a FIFO, socket or device.
 bool isListedFile(DIR* dir, const dirent* entry)
@@ -140,7 +152,8 @@ QStringList listMatchingFiles(const QString& folder, const QString& wildcard)
         if (entry->d_name[0] == '.')
             continue;
         QString name = QFile::decodeName(entry->d_name);
-        if (pattern.match(name).hasMatch() && isListedFile(dir.get(), entry))
+        if (pattern.match(name).hasMatch() && survivesDecoding(entry->d_name, name) &&
+            isListedFile(dir.get(), entry))
             names.append(std::move(name).trimmed());
     }
     return names;
