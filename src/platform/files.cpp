@@ -242,6 +242,8 @@ QString decodeText(QByteArrayView bytes)
 QList<QStringView> lineViews(const QString& text)
 {
     QList<QStringView> lines;
+    // Room for lines of 32 characters or more, such as a rating file's sixty, made at once.
+    lines.reserve(text.size() / 32 + 1);
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
