@@ -215,7 +215,9 @@ Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
         const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
         if (!column || !startsWithText(line.mid(*column), *word))
             continue;
-        row = {texts.of(0, line.left(end)), texts.of(1, *word), QString(), QString()};
+        // The evaluation's texts are set only by a rating that parses, so they stay empty here.
+        row[0] = texts.of(0, line.left(end));
+        row[1] = texts.of(1, *word);
         outcome = parseRating(line.mid(*column + word->size()), texts, row);
         if (outcome == Rest::Parsed)
             return outcome;
@@ -257,7 +259,8 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
         const qsizetype index = i - kFirstRowLine;
         const RowTexts texts(earlier && index < earlier->rows.size() ? &earlier->rows[index]
                                                                      : nullptr);
-        GridRow row;
+        // Parsed in place: the rows have their room, and a refused file keeps none of them.
+        GridRow& row = content.rows.emplace_back();
         switch (parseRowLine(lines[i], texts, row)) {
         case Rest::Parsed:
             break;
@@ -270,7 +273,6 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
                                           u"\"I\", or blanks alone for a row not rated"_s)
                 .result(false);
         }
-        content.rows.append(std::move(row));
     }
     for (qsizetype i = kFirstRowLine + kRatingRowCount; i < lines.size(); ++i) {
         if (!lines[i].trimmed().isEmpty())
