@@ -282,6 +282,14 @@ Setup loadSetup(const QStringList& arguments)
     return setup;
 }
 
+Row panelRowOrFail()
+{
+    const std::optional<Row> row = bench::panelRow();
+    if (!row)
+        fail("the panel of a folder of rating files could not be measured");
+    return *row;
+}
+
 Row soundServerRowOrFail()
 {
     const std::optional<Row> row = bench::soundServerRow();
@@ -297,7 +305,7 @@ int main(int argc, char** argv)
     // Measuring mode starts before Qt, so that the launcher stays small.
     if (argc > 2 && std::strcmp(argv[1], bench::kMeasureMode) == 0)
         return bench::measureRun(argv + 2);
-    // The study tool's rows alone need neither a display nor the peer.
+    // The study tool's rows alone, or the panel's, need neither a display nor the peer.
     if (argc > 1 && std::strcmp(argv[1], "study") == 0) {
         QCoreApplication core(argc, argv);
         bench::printTable(bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)));
@@ -309,6 +317,14 @@ int main(int argc, char** argv)
         bench::printTable({soundServerRowOrFail()});
         return 0;
     }
+    if (argc > 1 && std::strcmp(argv[1], "panel") == 0) {
+        QCoreApplication core(argc, argv);
+        bench::printTable({panelRowOrFail()});
+        return 0;
+    }
+    // Rate's preparation rows alone, with and without the journal: the program's window, but
+    // not the peer.
+    const bool rateOnly = argc > 1 && std::strcmp(argv[1], "rate") == 0;
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", "/dev/null");
@@ -317,9 +333,20 @@ int main(int argc, char** argv)
         qputenv("SDL_DISKAUDIODELAY", "1");
     }
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    if (rateOnly)
+        arguments.removeAt(1);
 
     const Setup setup = loadSetup(arguments);
+    if (rateOnly) {
+        std::vector<Row> rows;
+        for (double seconds : {0.5, 5.0, 60.0})
+            rows.push_back(preparationRow(setup, seconds));
+        for (Row& row : bench::journalRows(setup.wordListFile, setup.lists))
+            rows.push_back(row);
+        bench::printTable(rows);
+        return 0;
+    }
     const QString praat = QStandardPaths::findExecutable(QStringLiteral("praat"));
     if (praat.isEmpty())
         fail("praat is not installed (scripts/install-deps --bench installs it)");
@@ -339,10 +366,7 @@ int main(int argc, char** argv)
         rows.push_back(row);
     for (Row& row : bench::studyRows(QStringLiteral(PARL_STUDY_PROGRAM)))
         rows.push_back(row);
-    const std::optional<Row> panel = bench::panelRow();
-    if (!panel)
-        fail("the panel of a folder of rating files could not be measured");
-    rows.push_back(*panel);
+    rows.push_back(panelRowOrFail());
     for (Row& row : bench::journalRows(setup.wordListFile, setup.lists))
         rows.push_back(row);
     std::printf(

@@ -66,18 +66,25 @@ QStringList writeStudy(const QString& root, int children)
     return files;
 }
 
-double medianOf(int runs, const QStringList& command, double ProcessRun::*figure)
+// Medians of a figure of two commands, run in turn, so that both meet the same load on a machine
+// whose load changes.
+std::pair<double, double> mediansInTurn(int runs, const QStringList& first,
+                                        const QStringList& second, double ProcessRun::*figure)
 {
-    Samples samples;
+    Samples firstSamples, secondSamples;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<ProcessRun> measured = runQuietly(command);
-        if (!measured) {
-            std::fprintf(stderr, "parl_bench: a run of %s failed\n", qPrintable(command.first()));
-            std::exit(1);
+        for (const auto& [command, samples] :
+             {std::pair{&first, &firstSamples}, std::pair{&second, &secondSamples}}) {
+            const std::optional<ProcessRun> measured = runQuietly(*command);
+            if (!measured) {
+                std::fprintf(stderr, "parl_bench: a run of %s failed\n",
+                             qPrintable(command->first()));
+                std::exit(1);
+            }
+            samples->push_back((*measured).*figure);
         }
-        samples.push_back((*measured).*figure);
     }
-    return median(samples);
+    return {median(firstSamples), median(secondSamples)};
 }
 
 } // namespace
@@ -90,14 +97,12 @@ std::vector<Row> studyRows(const QString& studyProgram)
 
     // One warm run each, so both read from the page cache.
     runQuietly({studyProgram, large.path()});
-    const double study =
-        medianOf(kTimeRuns, {studyProgram, large.path()}, &ProcessRun::milliseconds);
-    const double cat =
-        medianOf(kTimeRuns, QStringList{u"/bin/cat"_s} + files, &ProcessRun::milliseconds);
-    const double largePeak =
-        medianOf(kMemoryRuns, {studyProgram, large.path()}, &ProcessRun::peakMiB);
-    const double smallPeak =
-        medianOf(kMemoryRuns, {studyProgram, small.path()}, &ProcessRun::peakMiB);
+    const auto [study, cat] =
+        mediansInTurn(kTimeRuns, {studyProgram, large.path()}, QStringList{u"/bin/cat"_s} + files,
+                      &ProcessRun::milliseconds);
+    const auto [largePeak, smallPeak] =
+        mediansInTurn(kMemoryRuns, {studyProgram, large.path()}, {studyProgram, small.path()},
+                      &ProcessRun::peakMiB);
     return {
         {u"parl-study, 1,000 children x 5 raters"_s, study, u"cat of the same 5,000 files"_s, cat,
          u"ms"_s, Row::Compare::Ratio, 2},

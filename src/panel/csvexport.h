@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The long-format CSV of rating files: one row per rating file and recording, RFC 4180, UTF-8.
@@ -13,8 +14,9 @@ namespace panel {
 // The header line, ended by CR LF.
 QByteArray csvHeaderLine();
 
-// A field quoted when it holds a comma, a quote, a CR or a LF; inner quotes doubled.
-QString csvField(const QString& text);
+// One line of fields in UTF-8, separated by commas and ended by CR LF; a field is quoted when it
+// holds a comma, a quote, a CR or a LF, its inner quotes doubled.
+QByteArray csvLine(const QStringList& fields);
 
 // Whole months from date of birth to date of test when both read as mm/dd/yyyy and the test is
 // not before the birth.

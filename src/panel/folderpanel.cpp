@@ -67,10 +67,21 @@ bool isCorrect(const results::GridRow& row)
     return row[3].size() == 1 && row[3][0] == u'C';
 }
 
+// Whether toLower would give text back as it is: picks are lower-case ASCII as a rule, and telling
+// that is far cheaper than Qt's look-up of every character's case.
+bool isLowerAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.unicode() < u'A' || c.unicode() > u'Z');
+    });
+}
+
 // Picks compare as the evaluation compares them, ignoring case; a row not rated picked nothing.
 QString pickedWord(const results::GridRow& row)
 {
-    return row[3].isEmpty() ? QString() : row[2].toLower();
+    if (row[3].isEmpty())
+        return QString();
+    return isLowerAscii(row[2]) ? row[2] : row[2].toLower();
 }
 
 // How many times each word stands in words, most first, then in the words' order. A panel
@@ -103,27 +114,48 @@ CountTable padded(CountTable table)
     return table;
 }
 
-QString recordingsKey(const results::RatingFileContent& rating)
+QStringList sortedFiles(const results::RatingFileContent& rating)
 {
     QStringList files;
     for (const results::GridRow& row : rating.rows)
         files.append(row[0]);
     files.sort();
-    return files.join(u'\n');
+    return files;
+}
+
+// Whether two ratings rate the same recordings; ratings of one panel list them in the same
+// order as a rule, which is told without sorting.
+bool sameRecordings(const results::RatingFileContent& a, const results::RatingFileContent& b)
+{
+    if (a.rows.size() != b.rows.size())
+        return false;
+    const auto sameFile = [](const results::GridRow& x, const results::GridRow& y) {
+        return x[0] == y[0];
+    };
+    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), sameFile) ||
+           sortedFiles(a) == sortedFiles(b);
 }
 
 // The files of the largest group rating the same recordings; of equal groups, the one whose
 // first file comes first.
 QList<qsizetype> majority(const QList<std::optional<results::RatingFileContent>>& read)
 {
-    QHash<QString, QList<qsizetype>> groups;
-    QList<qsizetype> best;
+    QList<QList<qsizetype>> groups;
     for (qsizetype i = 0; i < read.size(); ++i) {
-        if (read[i])
-            groups[recordingsKey(*read[i])].append(i);
+        if (!read[i])
+            continue;
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
+            return sameRecordings(*read[members[0]], *read[i]);
+        });
+        if (group == groups.end())
+            groups.append(QList<qsizetype>{i});
+        else
+            group->append(i);
     }
+    QList<qsizetype> best;
+    // Groups stand in the order of their first files, so the first of the largest wins.
     for (const QList<qsizetype>& group : std::as_const(groups)) {
-        if (group.size() > best.size() || (group.size() == best.size() && group[0] < best[0]))
+        if (group.size() > best.size())
             best = group;
     }
     return best;
@@ -135,9 +167,25 @@ QString otherRecordingsReason(qsizetype panelSize)
            (panelSize == 1 ? u" rating file of the panel"_s : u" rating files of the panel"_s);
 }
 
+// How many raters picked each distinct word, per recording.
+CountTable pickCounts(const AlignedRows& aligned)
+{
+    CountTable picks;
+    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
+        QStringList words;
+        words.reserve(aligned.raterCount());
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
+            words.append(pickedWord(aligned.row(r, i)));
+        QList<int>& counts = picks.emplace_back();
+        for (const auto& [word, count] : wordCounts(words))
+            counts.append(count);
+    }
+    return picks;
+}
+
 } // namespace
 
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings)
+PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings, PanelDetail detail)
 {
     QList<double> percents;
     for (const results::RatingFileContent& rating : ratings)
@@ -145,22 +193,17 @@ PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings)
 
     const AlignedRows aligned(ratings);
     CountTable correctness;
-    CountTable picks;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
         int correct = 0;
-        QStringList words;
-        words.reserve(aligned.raterCount());
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
             correct += isCorrect(aligned.row(r, i));
-            words.append(pickedWord(aligned.row(r, i)));
-        }
         correctness.append({correct, int(aligned.raterCount()) - correct});
-        QList<int>& counts = picks.emplace_back();
-        for (const auto& [word, count] : wordCounts(words))
-            counts.append(count);
     }
-    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness),
-            observedAgreement(padded(picks)), flaggedRaters(percents, results::kRatingRowCount)};
+    const std::optional<double> wordAgreement = detail == PanelDetail::Whole
+                                                    ? observedAgreement(padded(pickCounts(aligned)))
+                                                    : std::nullopt;
+    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
+            flaggedRaters(percents, results::kRatingRowCount)};
 }
 
 QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings)
@@ -184,7 +227,7 @@ QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileConten
     return summaries;
 }
 
-FolderPanel summariseFolder(const QString& folder)
+FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 {
     FolderPanel panel;
     panel.folder = folder.endsWith(u'/') ? folder : folder + u'/';
@@ -193,8 +236,13 @@ FolderPanel summariseFolder(const QString& folder)
     platform::sortLikeListBox(names);
     QList<std::optional<results::RatingFileContent>> read;
     QStringList refusals;
+    // The first rating read lends its texts to the others.
+    std::optional<results::RatingFileContent> first;
     for (const QString& name : std::as_const(names)) {
-        results::RatingReadResult result = results::readRatingFile(panel.folder + name);
+        results::RatingReadResult result =
+            results::readRatingFile(panel.folder + name, first ? &*first : nullptr);
+        if (!first)
+            first = result.content;
         read.append(std::move(result.content));
         refusals.append(result.refusal);
     }
@@ -211,10 +259,11 @@ FolderPanel summariseFolder(const QString& folder)
         }
     }
 
-    panel.figures = panelFigures(ratings);
+    panel.figures = panelFigures(ratings, detail);
     for (qsizetype r = 0; r < panel.raters.size(); ++r)
         panel.raters[r].flagged = panel.figures.flags[r];
-    panel.recordings = recordingSummaries(ratings);
+    if (detail == PanelDetail::Whole)
+        panel.recordings = recordingSummaries(ratings);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));

@@ -35,8 +35,18 @@ struct RecordingSummary
     QList<std::pair<QString, int>> confusions;
 };
 
+// How much of a panel is worked out: all of it for the panel's window and report, or what a
+// study uses (the raters, their spread, agreement and flags), without the table of the
+// recordings and the agreement on the words picked, which a study never shows.
+enum class PanelDetail
+{
+    Whole,
+    ForStudy
+};
+
 // Ratings of the same 50 recordings, rows matched by file name, in the first rating's order.
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings);
+PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings,
+                          PanelDetail detail = PanelDetail::Whole);
 QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings);
 
 struct PanelRater
@@ -71,6 +81,6 @@ struct FolderPanel
 // Reads every rating file of the folder as the program counts them ("*.prl", regular files,
 // not hidden). Files refused by the reader and files of other recordings than the largest group
 // of files rating the same recordings are set aside with their reason.
-FolderPanel summariseFolder(const QString& folder);
+FolderPanel summariseFolder(const QString& folder, PanelDetail detail = PanelDetail::Whole);
 
 } // namespace panel

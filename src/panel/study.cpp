@@ -35,14 +35,6 @@ QString csvNumber(std::optional<double> value)
     return value ? QString::number(*value, 'g', 12) : QString();
 }
 
-QByteArray csvLine(const QStringList& fields)
-{
-    QStringList quoted;
-    for (const QString& field : fields)
-        quoted.append(csvField(field));
-    return quoted.join(u',').toUtf8() + "\r\n";
-}
-
 std::optional<double> ifCounted(const Spread& spread, double value)
 {
     return spread.count > 0 ? std::optional<double>(value) : std::nullopt;
@@ -175,7 +167,7 @@ std::optional<StudyRun> runStudy(const QString& root, const StudyListener& liste
     run.cancelled = folders->cancelled;
     for (qsizetype i = 0; !run.cancelled && i < folders->children.size(); ++i) {
         const QString& folder = folders->children[i];
-        const FolderPanel panel = summariseFolder(folder);
+        const FolderPanel panel = summariseFolder(folder, PanelDetail::ForStudy);
         tally.add(panel);
         filesRead += panel.raters.size() + panel.setAside.size();
         if (listener.child)
@@ -289,7 +281,8 @@ platform::SaveError saveStudyCsv(const QString& path, const QStringList& childFo
         error != platform::SaveError::None)
         return error;
     for (const QString& folder : childFolders) {
-        if (const platform::SaveError error = save.write(folderCsvRows(summariseFolder(folder)));
+        if (const platform::SaveError error =
+                save.write(folderCsvRows(summariseFolder(folder, PanelDetail::ForStudy)));
             error != platform::SaveError::None)
             return error;
     }

@@ -82,7 +82,7 @@ private:
 struct StudyListener
 {
     std::function<void(const QString& folder, const QString& reason)> unreadable;
-    // Every child in order, with its folder's panel.
+    // Every child in order, with its folder's panel as a study needs it (PanelDetail::ForStudy).
     std::function<void(const FolderPanel& panel, const StudyChild& child)> child;
     // Folders walked and rating files read so far; false stops the run.
     std::function<bool(qint64 folders, qint64 files)> progress;

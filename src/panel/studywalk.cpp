@@ -1,6 +1,7 @@
 #include "studywalk.h"
 
 #include "platform/collation.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,6 @@ namespace panel {
 
 namespace {
 
-struct DirCloser
-{
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using Dir = std::unique_ptr<DIR, DirCloser>;
-
 bool isHidden(const char* name)
 {
     return name[0] == '.';
@@ -33,21 +28,6 @@ bool hasRatingSuffix(const char* name)
 {
     const std::size_t length = std::strlen(name);
     return length > 4 && strcasecmp(name + length - 4, ".prl") == 0;
-}
-
-// The entry's kind as lstat sees it when the listing does not say.
-unsigned char typeOf(DIR* dir, const dirent* entry)
-{
-    if (entry->d_type != DT_UNKNOWN)
-        return entry->d_type;
-    struct stat status;
-    if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return DT_UNKNOWN;
-    if (S_ISDIR(status.st_mode))
-        return DT_DIR;
-    if (S_ISLNK(status.st_mode))
-        return DT_LNK;
-    return S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
 }
 
 // A link counts as a rating file when it leads to a regular file, as in a folder's listing.
@@ -70,7 +50,7 @@ bool visit(DIR* dir, const QString& folder, QStringList& pending)
     while (const dirent* entry = readdir(dir)) {
         if (isHidden(entry->d_name))
             continue;
-        const unsigned char type = typeOf(dir, entry);
+        const unsigned char type = platform::entryType(dir, entry);
         if (type == DT_DIR)
             pending.append(joined(folder, entry->d_name));
         else if (!child && hasRatingSuffix(entry->d_name))
@@ -94,7 +74,7 @@ std::optional<StudyFolders> findChildFolders(const QString& root, const WalkList
     QStringList pending{start};
     while (!pending.isEmpty()) {
         const QString folder = pending.takeLast();
-        const Dir dir(opendir(QFile::encodeName(folder).constData()));
+        const platform::Dir dir(opendir(QFile::encodeName(folder).constData()));
         if (!dir) {
             const QString why = errorText(errno);
             if (folder == start) {

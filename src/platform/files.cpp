@@ -1,11 +1,14 @@
 #include "files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +85,38 @@ bool openRegularFile(QFile& file, const QString& path)
     return true;
 }
 
+// Made once per wildcard and thread: a listing of each of many folders then compiles nothing.
+const QRegularExpression& wildcardExpression(const QString& wildcard)
+{
+    thread_local QHash<QString, QRegularExpression> expressions;
+    auto found = expressions.constFind(wildcard);
+    if (found == expressions.cend())
+        found = expressions.insert(wildcard,
+                                   QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive));
+    return *found;
+}
+
+// A name with a byte that is not UTF-8 decodes to another name, of no file the program could open
+// again; a listing leaves it out, as QDir's does.
+bool survivesDecoding(const char* name, const QString& decoded)
+{
+    const std::string_view bytes(name);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || QFile::encodeName(decoded) == QByteArrayView(bytes.data(), bytes.size());
+}
+
+// A file as a folder's listing shows files: a regular file, or a link to anything but a folder;
+// neither a folder, a broken link, nor a FIFO, socket or device.
+bool isListedFile(DIR* dir, const dirent* entry)
+{
+    const unsigned char type = entryType(dir, entry);
+    if (type != DT_LNK)
+        return type == DT_REG;
+    struct stat target;
+    return fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+}
+
 } // namespace
 
 bool FileExists(const QString& path)
@@ -90,17 +125,37 @@ bool FileExists(const QString& path)
     return info.isFile() && info.exists();
 }
 
+unsigned char entryType(DIR* dir, const dirent* entry)
+{
+    if (entry->d_type != DT_UNKNOWN)
+        return entry->d_type;
+    struct stat status;
+    if (fstatat(dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    if (S_ISDIR(status.st_mode))
+        return DT_DIR;
+    if (S_ISLNK(status.st_mode))
+        return DT_LNK;
+    return S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+}
+
 QStringList listMatchingFiles(const QString& folder, const QString& wildcard)
 {
-    // Without QDir::Hidden names starting with "." are left out; without QDir::System so are
-    // broken links; QDir::Files keeps links to regular files.
-    const QStringList names =
-        QDir(folder).entryList({wildcard}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    QStringList trimmed;
-    trimmed.reserve(names.size());
-    for (const QString& name : names)
-        trimmed.append(name.trimmed());
-    return trimmed;
+    // An empty folder is the current one, as for QDir.
+    const Dir dir(opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData()));
+    if (!dir)
+        return {};
+    const QRegularExpression& pattern = wildcardExpression(wildcard);
+    QStringList names;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (pattern.match(name).hasMatch() && survivesDecoding(entry->d_name, name) &&
+            isListedFile(dir.get(), entry))
+            names.append(std::move(name).trimmed());
+    }
+    return names;
 }
 
 int CountFiles(const QString& pattern)
@@ -186,6 +241,8 @@ QString decodeText(QByteArrayView bytes)
 QList<QStringView> lineViews(const QString& text)
 {
     QList<QStringView> lines;
+    // Room for lines of 32 characters or more, such as a rating file's sixty, made at once.
+    lines.reserve(text.size() / 32 + 1);
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)

@@ -4,12 +4,25 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <dirent.h>
+#include <memory>
 #include <optional>
 
 namespace platform {
 
 // True when path names a regular file (or a link to one) whose length can be read.
 bool FileExists(const QString& path);
+
+// An open folder listing, closed when it goes.
+struct DirCloser
+{
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using Dir = std::unique_ptr<DIR, DirCloser>;
+
+// The kind of a folder's entry as lstat tells it (DT_REG, DT_DIR, DT_LNK), asking the file system
+// only when the listing does not say; DT_UNKNOWN for any other kind or when it cannot be told.
+unsigned char entryType(DIR* dir, const dirent* entry);
 
 // Names of the regular, non-hidden files of folder that match wildcard, ignoring case, each
 // trimmed of blanks. Empty when the folder cannot be listed.

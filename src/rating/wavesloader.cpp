@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -69,18 +70,36 @@ qint64 readUpTo(int fd, char* data, qint64 size)
     return got;
 }
 
-// Reads path whole into entry, as far as it gets.
-ReadOutcome readRecording(WaveEntry& entry, const QString& path)
+// What a recording that cannot be opened leaves in entry: its length and zeros, when it is a
+// file at all.
+ReadOutcome unopenedRecording(WaveEntry& entry, const QString& path)
 {
     if (!platform::FileExists(path))
         return ReadOutcome::NoLength;
     entry.Size = QFileInfo(path).size();
     if (!allocate(entry.Data, entry.Size))
         return ReadOutcome::NoMemory;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        zeroFrom(entry.Data, 0);
-        return ReadOutcome::NoOpen;
+    zeroFrom(entry.Data, 0);
+    return ReadOutcome::NoOpen;
+}
+
+// Reads path whole into entry, as far as it gets. The file is opened first and its kind and
+// length taken from the open file, so a recording costs one lookup of its path; opening does
+// not wait, so a FIFO cannot hang the reader.
+ReadOutcome readRecording(WaveEntry& entry, const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return unopenedRecording(entry, path);
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadOutcome::NoLength;
+    }
+    entry.Size = status.st_size;
+    if (!allocate(entry.Data, entry.Size)) {
+        ::close(fd);
+        return ReadOutcome::NoMemory;
     }
     const qint64 read = readUpTo(fd, entry.Data.data(), entry.Size);
     ::close(fd);

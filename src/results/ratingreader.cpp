@@ -3,9 +3,14 @@
 #include "platform/files.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +32,7 @@ constexpr qsizetype kFileWidth = 21;
 constexpr qsizetype kResponseWidth = 10;
 
 const QString kColumnsLine = u"File               Word Rating    Evaluation"_s;
+const QString kDashesLine(44, u'-');
 
 class Refusal
 {
@@ -79,6 +85,26 @@ std::optional<int> percentOf(const QString& value)
     return percent <= 100 ? std::optional<int>(percent) : std::nullopt;
 }
 
+// Where a UTF-16 unit stands first in text from from on, -1 when nowhere: a plain look along the
+// short texts of a rating file, for the many looks for "_" and "." in its names.
+qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
+{
+    const auto found = std::find(text.begin() + std::min(from, text.size()), text.end(), unit);
+    return found == text.end() ? -1 : found - text.begin();
+}
+
+// Plain comparisons, inline, for the few short texts of each of a study's many rows.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
+}
+
+bool startsWithText(QStringView text, QStringView start)
+{
+    return text.size() >= start.size() && sameText(text.first(start.size()), start);
+}
+
 bool isBlank(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
@@ -87,11 +113,27 @@ bool isBlank(QStringView text)
 // A recording's name holds exactly two "_"; its word number stands between them.
 std::optional<QStringView> wordNumberOf(QStringView fileName)
 {
-    const qsizetype first = fileName.indexOf(u'_');
-    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
-    if (second < 0 || fileName.indexOf(u'_', second + 1) >= 0)
+    std::array<qsizetype, 3> underscores{};
+    std::size_t found = 0;
+    for (qsizetype i = 0; i < fileName.size() && found < underscores.size(); ++i) {
+        if (fileName[i] == u'_')
+            underscores[found++] = i;
+    }
+    if (found != 2)
         return std::nullopt;
-    return fileName.mid(first + 1, second - first - 1);
+    return fileName.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+}
+
+// ".wav" in any case. No other character folds to these letters, so ASCII is enough.
+bool isWavSuffix(QStringView text)
+{
+    constexpr char16_t kLower[] = u".wav";
+    return text.size() == 4 && std::equal(text.begin(), text.end(), std::begin(kLower),
+                                          std::begin(kLower) + 4, [](QChar c, char16_t lower) {
+                                              const char16_t u = c.unicode();
+                                              return u == lower ||
+                                                     (u >= u'A' && u <= u'Z' && u + 32 == lower);
+                                          });
 }
 
 // Where the word number begins after a file name that ends at end: the name is padded to its
@@ -115,9 +157,27 @@ enum class Rest
     BadRating
 };
 
+// The texts of a row, each shared with the same row of an earlier rating when it reads the same:
+// the raters of one folder write the same names and numbers and mostly the same words, so a
+// folder's panel holds each text once rather than once per rater.
+class RowTexts
+{
+public:
+    explicit RowTexts(const GridRow* earlier) : m_earlier(earlier) {}
+
+    QString of(qsizetype column, QStringView text) const
+    {
+        const QString* same = m_earlier ? &(*m_earlier)[column] : nullptr;
+        return same && !same->isEmpty() && sameText(*same, text) ? *same : text.toString();
+    }
+
+private:
+    const GridRow* m_earlier;
+};
+
 // What follows the word number: its blank, the response padded to its column or written whole
 // and followed by one blank, and the evaluation; blanks alone for a row not rated.
-Rest parseRating(QStringView tail, GridRow& row)
+Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
 {
     if (isBlank(tail))
         return Rest::Parsed;
@@ -136,33 +196,36 @@ Rest parseRating(QStringView tail, GridRow& row)
     } else {
         return Rest::BadRating;
     }
-    row[2] = response.toString();
+    row[2] = texts.of(2, response);
     row[3] = evaluation == u'C' ? u"C"_s : u"I"_s;
     return Rest::Parsed;
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
 // layout around it confirms is the one the writer wrote.
-Rest parseRowLine(QStringView line, GridRow& row)
+Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
 {
     Rest outcome = Rest::NoFileName;
-    for (qsizetype dot = line.indexOf(u'.'); dot >= 0; dot = line.indexOf(u'.', dot + 1)) {
-        if (line.mid(dot, 4).compare(u".wav", Qt::CaseInsensitive) != 0)
+    for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
+         dot = indexOfUnit(line, u'.', dot + 1)) {
+        if (!isWavSuffix(line.mid(dot, 4)))
             continue;
         const qsizetype end = dot + 4;
         const std::optional<QStringView> word = wordNumberOf(line.left(end));
         const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
-        if (!column || !line.mid(*column).startsWith(*word))
+        if (!column || !startsWithText(line.mid(*column), *word))
             continue;
-        row = {line.left(end).toString(), word->toString(), QString(), QString()};
-        outcome = parseRating(line.mid(*column + word->size()), row);
+        // The evaluation's texts are set only by a rating that parses, so they stay empty here.
+        row[0] = texts.of(0, line.left(end));
+        row[1] = texts.of(1, *word);
+        outcome = parseRating(line.mid(*column + word->size()), texts, row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
     return outcome;
 }
 
-RatingReadResult parseLineViews(const QList<QStringView>& lines)
+RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFileContent* earlier)
 {
     std::array<QString, 8> values;
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
@@ -177,7 +240,7 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
         return Refusal(kPercentLine, u"a percentage from 0% to 100%"_s).result(false);
     if (lines.size() <= 8 || lines[8].trimmed() != kColumnsLine)
         return Refusal(8, quoted(kColumnsLine)).result(lines.size() <= 8);
-    if (lines.size() <= 9 || lines[9].trimmed() != QString(44, u'-'))
+    if (lines.size() <= 9 || lines[9].trimmed() != kDashesLine)
         return Refusal(9, u"a line of 44 \"-\""_s).result(lines.size() <= 9);
 
     RatingFileContent content{{values[0], values[1], values[2], values[3]},
@@ -193,8 +256,12 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
         };
         if (i >= lines.size())
             return Refusal(i, rowText()).result(true);
-        GridRow row;
-        switch (parseRowLine(lines[i], row)) {
+        const qsizetype index = i - kFirstRowLine;
+        const RowTexts texts(earlier && index < earlier->rows.size() ? &earlier->rows[index]
+                                                                     : nullptr);
+        // Parsed in place: the rows have their room, and a refused file keeps none of them.
+        GridRow& row = content.rows.emplace_back();
+        switch (parseRowLine(lines[i], texts, row)) {
         case Rest::Parsed:
             break;
         case Rest::NoFileName:
@@ -206,7 +273,6 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
                                           u"\"I\", or blanks alone for a row not rated"_s)
                 .result(false);
         }
-        content.rows.append(std::move(row));
     }
     for (qsizetype i = kFirstRowLine + kRatingRowCount; i < lines.size(); ++i) {
         if (!lines[i].trimmed().isEmpty())
@@ -214,7 +280,7 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
     }
 
     const auto correct = std::count_if(content.rows.cbegin(), content.rows.cend(),
-                                       [](const GridRow& row) { return row[3] == u"C"_s; });
+                                       [](const GridRow& row) { return row[3] == u'C'; });
     if (content.percent != 2 * correct) {
         return Refusal(kPercentLine, QString::number(2 * correct) + u"%, twice the "_s +
                                          QString::number(correct) + u" rows marked \"C\", not "_s +
@@ -222,6 +288,39 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines)
             .result(false);
     }
     return {std::move(content), QString()};
+}
+
+// Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
+// that grows while it is read is still refused, never held whole. Plain system calls, the path
+// looked up once: a study reads thousands of files, and a QFileInfo and a QFile would ask the file
+// system twice as often. Opening does not wait, so a FIFO cannot hang; the opened file is checked.
+// Empty, or why the file cannot be read.
+QString readBounded(const QString& path, QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const bool regular = stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode);
+        return regular ? u"the file cannot be opened"_s : u"not a regular file"_s;
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return u"not a regular file"_s;
+    }
+    bytes.resize(std::min<qint64>(status.st_size, kMaxRatingFileBytes) + 1);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return QString();
 }
 
 } // namespace
@@ -232,34 +331,34 @@ RatingReadResult parseRatingLines(const QStringList& lines)
     views.reserve(lines.size());
     for (const QString& line : lines)
         views.append(line);
-    return parseLineViews(views);
+    return parseLineViews(views, nullptr);
 }
 
-RatingReadResult readRatingFile(const QString& path)
+RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
 {
-    if (!QFileInfo(path).isFile())
-        return refused(u"not a regular file"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(u"the file cannot be opened"_s);
-    // Read whole in one piece, a byte beyond the limit at most, so a file that grows while it
-    // is read is still refused, never held whole.
-    const QByteArray bytes = file.read(std::min(file.size(), kMaxRatingFileBytes) + 1);
+    QByteArray bytes;
+    if (const QString refusal = readBounded(path, bytes); !refusal.isEmpty())
+        return refused(refusal);
     if (bytes.size() > kMaxRatingFileBytes)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
     const QString text = platform::decodeText(bytes);
-    return parseLineViews(platform::lineViews(text));
+    return parseLineViews(platform::lineViews(text), earlier);
+}
+
+QStringView targetWordIn(QStringView fileName)
+{
+    const qsizetype first = indexOfUnit(fileName, u'_');
+    const qsizetype second = first < 0 ? -1 : indexOfUnit(fileName, u'_', first + 1);
+    const qsizetype dot = indexOfUnit(fileName, u'.');
+    if (second < 0 || dot < second)
+        return QStringView();
+    return fileName.mid(second + 1, dot - second - 1);
 }
 
 QString targetWordOf(const QString& fileName)
 {
-    const qsizetype first = fileName.indexOf(u'_');
-    const qsizetype second = first < 0 ? -1 : fileName.indexOf(u'_', first + 1);
-    const qsizetype dot = fileName.indexOf(u'.');
-    if (second < 0 || dot < second)
-        return QString();
-    return fileName.mid(second + 1, dot - second - 1);
+    return targetWordIn(fileName).toString();
 }
 
 } // namespace results

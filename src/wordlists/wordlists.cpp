@@ -36,15 +36,17 @@ void WordLists::setWord(int list, int item, const QString& word)
 {
     if (!inTable(list, item))
         return;
-    m_cells[list - 1][item - 1] = word;
-    m_loweredCells[list - 1][item - 1] = word.toLower();
+    QString& cell = m_cells[list - 1][item - 1];
+    const auto replaced = m_loweredCounts.find(cell.toLower());
+    if (--replaced.value() == 0)
+        m_loweredCounts.erase(replaced);
+    cell = word;
+    ++m_loweredCounts[word.toLower()];
 }
 
 bool WordLists::holdsLowered(const QString& loweredWord) const
 {
-    return std::ranges::any_of(m_loweredCells, [&loweredWord](const auto& list) {
-        return std::ranges::find(list, loweredWord) != list.end();
-    });
+    return m_loweredCounts.contains(loweredWord);
 }
 
 QStringList WordLists::shownItems(int list) const

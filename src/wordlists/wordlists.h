@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <optional>
@@ -27,13 +28,14 @@ public:
     QStringList shownItems(int list) const;
 
     // Whether any cell, lower-cased, equals loweredWord. Every recording name of a folder is
-    // looked up here, so the cells are lower-cased once, when they are set.
+    // looked up here, so the cells' lower-cased words are counted once, when they are set.
     bool holdsLowered(const QString& loweredWord) const;
 
 private:
     using Cells = std::array<std::array<QString, MAXITEMNUM>, MAXLISTNUM>;
     Cells m_cells;
-    Cells m_loweredCells;
+    // How many cells hold each lower-cased word, the empty word of the empty cells included.
+    QHash<QString, int> m_loweredCounts{{QString(), MAXLISTNUM* MAXITEMNUM}};
     int m_itemsPerList = 0;
 };
 

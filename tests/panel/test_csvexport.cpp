@@ -2,6 +2,7 @@
 #include "panelfolder.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,9 +22,15 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt)
         {u"say \"hi\""_s, u"\"say \"\"hi\"\"\""_s},
         {u"two\r\nlines"_s, u"\"two\r\nlines\""_s},
         {QString(), QString()},
+        {u"Zoë, \"B\""_s, u"\"Zoë, \"\"B\"\"\""_s},
     };
     for (const auto& [text, field] : cases)
-        EXPECT_EQ(panel::csvField(text), field) << text.toStdString();
+        EXPECT_EQ(panel::csvLine({text}), field.toUtf8() + "\r\n") << text.toStdString();
+}
+
+TEST(CsvLine, SeparatesFieldsByCommas)
+{
+    EXPECT_EQ(panel::csvLine({u"a"_s, QString(), u"b,c"_s, u"é"_s}), "a,,\"b,c\",\xC3\xA9\r\n");
 }
 
 TEST(AgeInMonths, WholeMonthsFromBirthToTest)
@@ -49,6 +56,29 @@ TEST(AgeInMonths, WholeMonthsFromBirthToTest)
     for (const Case& c : cases)
         EXPECT_EQ(panel::ageInMonths(c.birth, c.test), c.months)
             << c.birth.toStdString() << " " << c.test.toStdString();
+}
+
+TEST(AgeInMonths, ReadsDatesAsQDateDoes)
+{
+    // Each date of birth, and the age it gives on 06/15/2026 when it reads as a date.
+    const std::pair<QString, int> births[] = {
+        {u"02/29/2020"_s, 75},    {u"02/29/2019"_s, 0}, {u"02/30/2020"_s, 0},
+        {u"12/31/2019"_s, 77},    {u"13/01/2020"_s, 0}, {u"00/10/2020"_s, 0},
+        {u"01/00/2020"_s, 0},     {u"01/32/2020"_s, 0}, {u"01/01/0000"_s, 24305},
+        {u"01/01/0001"_s, 24305}, {u"12/31/9999"_s, 0}, {u"1/15/2020"_s, 77},
+        {u"01/5/2020"_s, 77},     {u"01-15-2020"_s, 0}, {u"+1/15/2020"_s, 77},
+        {u"01/15/20x0"_s, 0},     {u"01/15/202"_s, 0},  {u"٠١/١٥/٢٠٢٠"_s, 77},
+    };
+    const QString test = u"06/15/2026"_s;
+    for (const auto& [birth, months] : births) {
+        const QDate date = QDate::fromString(birth, u"MM/dd/yyyy"_s);
+        const bool dated = date.isValid() && date <= QDate(2026, 6, 15);
+        const std::optional<int> age = panel::ageInMonths(birth, test);
+        EXPECT_EQ(age.has_value(), dated) << birth.toStdString();
+        if (age) {
+            EXPECT_EQ(*age, months) << birth.toStdString();
+        }
+    }
 }
 
 QByteArray sha256Hex(const QString& path)

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,12 @@ TEST_F(FilesTest, CountsRegularVisibleFilesIgnoringCase)
     QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
     QFile::link(at("a.wav"), at("link.wav"));
     QFile::link(at("missing"), at("broken.wav"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(at("pipe.wav")).constData(), 0600), 0);
+    // A name with a byte that is not UTF-8 names no file the program could open again.
+    const QByteArray badName = QFile::encodeName(folder) + "bad\xff.wav";
+    const int fd = ::open(badName.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("*.wav")), 4);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("*.prl")), 1);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("nothing*.prl")), 0);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +145,41 @@ TEST(RatingReader, ReadsFilesAsPeopleHaveThem)
     }
 }
 
+int percentOf(const QList<results::GridRow>& rows)
+{
+    return 2 * int(std::count_if(rows.begin(), rows.end(),
+                                 [](const results::GridRow& row) { return row[3] == u"C"_s; }));
+}
+
+TEST(RatingReader, ReadsTheSameBesideAnEarlierRatingOfItsFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    RandomGrids random(20260307);
+    const QList<results::GridRow> earlierRows = random.grid(30);
+    // Another rater's rows: the same recordings partly in another order, other words and
+    // evaluations, and a few rows just as the earlier rater wrote them.
+    QList<results::GridRow> rows = random.grid(20);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const results::GridRow& same = earlierRows[i < 40 ? i : (i + 1) % 10 + 40];
+        rows[i] = i % 7 == 0 ? same : results::GridRow{same[0], same[1], rows[i][2], rows[i][3]};
+    }
+    const QString earlierPath = folder.filePath(u"a.prl"_s);
+    const QString path = folder.filePath(u"b.prl"_s);
+    ASSERT_EQ(
+        platform::saveTextLines(earlierPath, writtenLines(earlierRows, percentOf(earlierRows))),
+        platform::SaveError::None);
+    ASSERT_EQ(platform::saveTextLines(path, writtenLines(rows, percentOf(rows))),
+              platform::SaveError::None);
+
+    const results::RatingReadResult earlier = results::readRatingFile(earlierPath);
+    ASSERT_TRUE(earlier.content) << earlier.refusal.toStdString();
+    const results::RatingReadResult beside = results::readRatingFile(path, &*earlier.content);
+    ASSERT_TRUE(beside.content) << beside.refusal.toStdString();
+    EXPECT_EQ(beside.content->rows, rows);
+    EXPECT_EQ(beside.content, results::readRatingFile(path).content);
+}
+
 struct RefusalCase
 {
     const char* what;
@@ -226,6 +262,10 @@ TEST(RatingReader, ReadsRegularFilesOfBoundedSizeOnly)
               u"not a regular file"_s);
     EXPECT_EQ(results::readRatingFile(folder.filePath(u"missing.prl"_s)).refusal,
               u"not a regular file"_s);
+    // A FIFO without a writer is refused at once, never waited on.
+    const QString fifo = folder.filePath(u"fifo.prl"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(results::readRatingFile(fifo).refusal, u"not a regular file"_s);
 }
 
 TEST(TargetWordOf, TakesTheTextBetweenTheSecondUnderscoreAndTheFirstDot)

@@ -225,4 +225,23 @@ TEST(WordLists, IndexesOutsideTheTableAreEmptyAndIgnored)
     EXPECT_EQ(table.word(-1, 5), QString());
 }
 
+TEST(WordListsLookup, HoldsTheLowerCasedWordsOfTheCellsAsTheyNowAre)
+{
+    wordlists::WordLists lists;
+    lists.setWord(1, 1, QStringLiteral("Bat"));
+    lists.setWord(2, 3, QStringLiteral("bat"));
+    lists.setWord(1, 2, QStringLiteral("Can"));
+    EXPECT_TRUE(lists.holdsLowered(QStringLiteral("bat")));
+    EXPECT_TRUE(lists.holdsLowered(QStringLiteral("can")));
+    EXPECT_FALSE(lists.holdsLowered(QStringLiteral("Can")));
+    // A word replaced in one cell is still held while another cell holds it.
+    lists.setWord(1, 1, QStringLiteral("cap"));
+    EXPECT_TRUE(lists.holdsLowered(QStringLiteral("bat")));
+    lists.setWord(2, 3, QStringLiteral("cot"));
+    EXPECT_FALSE(lists.holdsLowered(QStringLiteral("bat")));
+    EXPECT_TRUE(lists.holdsLowered(QStringLiteral("cap")));
+    // Empty cells hold the empty word until every cell is filled.
+    EXPECT_TRUE(lists.holdsLowered(QString()));
+}
+
 } // namespace
