@@ -33,7 +33,8 @@ constexpr int kQuiet = 8;
 constexpr int kSampleRounds = 1;
 constexpr int kLongPlays = 1;
 #else
-constexpr int kSampleRounds = 2;
+// 200 plays of the sample words, beside 20 of the long recordings (10 of each format).
+constexpr int kSampleRounds = 4;
 constexpr int kLongPlays = 10;
 #endif
 
