@@ -57,7 +57,10 @@ bool copyFolderAsAWhole(const QString& from, const QString& to)
         if (!copyFile(file.filePath(), partial.filePath(file.fileName())))
             return false;
     }
-    return QDir().rename(partial.path(), to);
+    // A temporary folder is private to its owner; the copy is an ordinary folder of the user's,
+    // made like the data folder it lives in.
+    return QFile::setPermissions(partial.path(), QFileInfo(parent).permissions()) &&
+           QDir().rename(partial.path(), to);
 }
 
 std::optional<QString> usableSampleFolder(const QString& programFolder,

@@ -100,6 +100,8 @@ TEST_F(SampleCopyTest, AReadOnlySampleFolderIsCopiedOnceAndTheCopyUsedFromThenOn
     EXPECT_EQ(contents(copy), original);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(contents(userData).keys(), (QStringList{u".copying-sample-abc123"_s, u"sample"_s}));
+    EXPECT_EQ(QFileInfo(copy).permissions(), QFileInfo(userData).permissions())
+        << "the copy kept the private permissions of a temporary folder";
 
     // A rating saved in the copy stays: the next Sample does not copy again.
     QFile rating(copy + u"Rater.prl"_s);
