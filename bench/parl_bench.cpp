@@ -48,11 +48,16 @@ struct Setup
     wordlists::WordLists lists;
 };
 
+// Between two Plays a rater listens and picks a word, which takes far longer than the player's
+// closing of the last sound's device; a Play pressed sooner would wait for that closing.
+constexpr int kShortestPickMicroseconds = 300'000;
+
 // A rater's pause, in which the program is idle and has handled whatever was waiting.
-void idleLikeARater()
+void idleLikeARater(int shortestMicroseconds = 0)
 {
     static std::mt19937 generator(20260307);
-    std::uniform_int_distribution<int> microseconds(0, 50'000);
+    std::uniform_int_distribution<int> microseconds(shortestMicroseconds,
+                                                    shortestMicroseconds + 50'000);
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(generator)));
     QApplication::processEvents();
 }
@@ -182,10 +187,10 @@ Row laterPlayRow(const Setup& setup)
     session.pickFirstWord();
     Samples parl, base;
     for (int row = 2; row <= 50; ++row) {
-        idleLikeARater();
+        idleLikeARater(kShortestPickMicroseconds);
         parl.push_back(session.clickPlay() - tail);
         session.pickFirstWord();
-        idleLikeARater();
+        idleLikeARater(kShortestPickMicroseconds);
         base.push_back(bench::millisecondsOf([&] { player.playDecoded(blip); }) - tail);
     }
     return {QStringLiteral("Play latency, later Plays, disk driver"),
