@@ -2,12 +2,12 @@
 
 #include "panelchart.h"
 #include "paneltext.h"
+#include "platform/pdfdocument.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 using namespace Qt::StringLiterals;
 
@@ -201,19 +201,9 @@ bool paintPanelReport(QPagedPaintDevice& device, const FolderPanel& panel)
 
 QByteArray panelReportPdf(const FolderPanel& panel)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                              QPageLayout::Millimeter);
-        writer.setTitle(u"PARL - Panel summary"_s);
-        writer.setCreator(u"parl"_s);
-        if (!paintPanelReport(writer, panel))
-            return QByteArray();
-    }
-    return buffer.data();
+    return platform::pdfDocument(
+        u"PARL - Panel summary"_s, kMarginMm,
+        [&panel](QPagedPaintDevice& pages) { return paintPanelReport(pages, panel); });
 }
 
 } // namespace panel

@@ -117,7 +117,7 @@ QString wordListsHash(const wordlists::WordLists& lists)
 QString stateFolder()
 {
     const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path here.
+    // A relative XDG_STATE_HOME is not a state folder; the default one is used instead.
     const QString base = QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + u"/.local/state"_s;
     return base + u"/parl"_s;
 }
