@@ -33,11 +33,9 @@ constexpr int kQuiet = 8;
 constexpr int kSampleRounds = 1;
 constexpr int kLongPlays = 1;
 #else
-// 200 plays of the sample words, beside 8 of the long recordings (4 of each format). Longer runs
-// of long recordings have shown, now and then, a 50 ms gap some 50 s in, after which the plays
-// that follow are no longer found at the monitor; until that is understood, the run stays short.
+// 200 plays of the sample words, beside 20 of the long recordings (10 of each format).
 constexpr int kSampleRounds = 4;
-constexpr int kLongPlays = 4;
+constexpr int kLongPlays = 10;
 #endif
 
 std::size_t frameCount(const Samples& samples)
@@ -122,6 +120,16 @@ std::ostream& operator<<(std::ostream& out, const Heard& heard)
                << heard.durationErrorMs << " ms";
 }
 
+// The frame where the quiet after the sound that sounds at frame `from` begins.
+std::size_t endOfSoundAt(const Samples& recording, std::size_t from)
+{
+    const std::size_t quietFrames = 20 * kFramesPerMs;
+    std::size_t quiet = 0;
+    for (; from < frameCount(recording) && quiet < quietFrames; ++from)
+        quiet = isQuiet(recording, from) ? quiet + 1 : 0;
+    return from;
+}
+
 // Finds the next play of expected (at the monitor's rate and channels) in the recording from
 // frame `from` on: its start is where the recording starts to sound, refined by correlation.
 Heard findPlay(const Samples& recording, std::size_t from, const Samples& expected)
@@ -168,18 +176,9 @@ Heard findPlay(const Samples& recording, std::size_t from, const Samples& expect
     }
     const std::size_t heardEnd = endOfSounding(recording, start, offset + expectedFrames);
     heard.durationErrorMs = (double(heardEnd - start) - double(soundTo - soundFrom)) / kFramesPerMs;
-    heard.end = offset + expectedFrames;
+    // A gap pushes the rest of the play later: the next play is looked for after all of it.
+    heard.end = endOfSoundAt(recording, offset + expectedFrames);
     return heard;
-}
-
-// The frame where the quiet after the sound that sounds at frame `from` begins.
-std::size_t endOfSoundAt(const Samples& recording, std::size_t from)
-{
-    const std::size_t quietFrames = 20 * kFramesPerMs;
-    std::size_t quiet = 0;
-    for (; from < frameCount(recording) && quiet < quietFrames; ++from)
-        quiet = isQuiet(recording, from) ? quiet + 1 : 0;
-    return from;
 }
 
 // The first sound like expected in a recording where sounds quite unlike it may come first. Part
@@ -327,6 +326,9 @@ protected:
                 player.play(image);
         }
         const Samples recording = m_server.stopRecording();
+        const int underruns = m_server.underrunsLogged();
+        SCOPED_TRACE(testing::Message() << "the server logged " << underruns << " underruns for "
+                                        << images.size() << " plays");
         std::size_t at = 0;
         double lowestCorrelation = 1;
         double worstDurationMs = 0;
@@ -336,13 +338,14 @@ protected:
                         std::abs(heard.durationErrorMs) <= 5)
                 << "play " << n << ": " << heard;
             if (!heard.found)
-                return;
+                break;
             lowestCorrelation = std::min(lowestCorrelation, heard.correlation);
             worstDurationMs = std::max(worstDurationMs, std::abs(heard.durationErrorMs));
             at = heard.end;
         }
-        std::printf("%zu plays: lowest correlation %.6f, duration off by %.2f ms at most\n",
-                    images.size(), lowestCorrelation, worstDurationMs);
+        std::printf("%zu plays: lowest correlation %.6f, duration off by %.2f ms at most, "
+                    "%d underruns logged\n",
+                    images.size(), lowestCorrelation, worstDurationMs, underruns);
     }
 
     QTemporaryDir m_dir;

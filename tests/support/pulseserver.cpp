@@ -78,6 +78,8 @@ bool PulseServer::start()
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                     QStringLiteral("--system=false"), QStringLiteral("--exit-idle-time=-1"),
                     QStringLiteral("--use-pid-file=false"), QStringLiteral("--log-target=stderr"),
+                    // At debug level the log names every underrun of a stream.
+                    QStringLiteral("--log-level=debug"),
                     QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") +
                         path("native"),
                     QStringLiteral("--load=module-null-sink norewinds=1 format=s16le rate=%1 "
@@ -165,6 +167,17 @@ std::vector<std::int16_t> PulseServer::stopRecording()
                                       sizeof(std::int16_t));
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(std::int16_t));
     return samples;
+}
+
+int PulseServer::underrunsLogged() const
+{
+    QFile log(path("server.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    while (!log.atEnd())
+        count += log.readLine().contains("underrun");
+    return count;
 }
 
 bool PulseServer::playWithPaplay(const QString& file) const

@@ -42,6 +42,10 @@ public:
     bool startRecording();
     std::vector<std::int16_t> stopRecording();
 
+    // The lines of the server's log that name an underrun. A stream begins and ends in one, so
+    // each play accounts for two; more is a play that ran dry.
+    int underrunsLogged() const;
+
     // Plays a file with the server's own player; false when it failed.
     bool playWithPaplay(const QString& file) const;
 
