@@ -6,13 +6,16 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace support {
 
 namespace {
 
 constexpr int kStartMs = 10'000;
+constexpr int kStopMs = 5000;
 constexpr char kSink[] = "parl_test";
+constexpr int kRecordingPieceMs = 100;
 
 // The client side: never start a server of its own when ours is not there.
 constexpr char kClientConfig[] = "autospawn = no\n";
@@ -65,13 +68,35 @@ bool PulseServer::start()
     config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Run as root, the server wants a runtime and state folder of its own, not the user's.
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-    environment.insert(QStringLiteral("HOME"), m_dir.path());
-    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.path());
-    environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.path());
+    for (const char* name : {"XDG_RUNTIME_DIR", "HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                             "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
+        environment.insert(QString::fromLatin1(name), m_dir.path());
     m_server.setProcessEnvironment(environment);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(path("server.log"));
+    // A group of its own, so that stopping the server stops every process it is made of.
+    m_server.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (isPipeWire())
+        startPipeWire();
+    else
+        startPulseAudio();
+    if (!m_server.waitForStarted() || !waitUntil(kStartMs, [this] {
+            return m_server.state() == QProcess::Running && answers();
+        })) {
+        m_error = QStringLiteral("the sound server did not start; see ") + path("server.log");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool PulseServer::isPipeWire()
+{
+    return qgetenv("PARL_TEST_SOUND_SERVER") == "pipewire";
+}
+
+void PulseServer::startPulseAudio()
+{
     // A null sink that never rewinds: a rewound sink cannot take back what its monitor already
     // recorded, so the monitor would lose the start of every stream that begins on an idle sink.
     m_server.start(QStringLiteral("pulseaudio"),
@@ -87,46 +112,77 @@ bool PulseServer::start()
                         .arg(kRate)
                         .arg(kChannels)
                         .arg(QLatin1String(kSink))});
-    if (!m_server.waitForStarted() || !waitUntil(kStartMs, [this] {
-            return m_server.state() == QProcess::Running && answers();
-        })) {
-        m_error = QStringLiteral("the sound server did not start; see ") + path("server.log");
-        stop();
-        return false;
-    }
-    return true;
+}
+
+// PipeWire as a desktop runs it: the server, its session manager, which links streams to sinks,
+// and its PulseAudio interface, on a message bus of their own. The null sink is made through that
+// interface once it answers.
+void PulseServer::startPipeWire()
+{
+    m_server.start(QStringLiteral("dbus-run-session"),
+                   {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("pipewire & sleep 0.5; wireplumber & "
+                                   // Its debug level names every underrun of a stream.
+                                   "PIPEWIRE_DEBUG=mod.protocol-pulse:4 pipewire-pulse & wait")});
+    if (!m_server.waitForStarted() ||
+        !waitUntil(kStartMs, [this] { return pactl({QStringLiteral("info")}); }))
+        return;
+    const QStringList sink = {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                              QStringLiteral("sink_name=%1").arg(QLatin1String(kSink)),
+                              QStringLiteral("format=s16le"), QStringLiteral("rate=%1").arg(kRate),
+                              QStringLiteral("channels=%1").arg(kChannels)};
+    if (pactl(sink))
+        pactl({QStringLiteral("set-default-sink"), QLatin1String(kSink)});
+}
+
+bool PulseServer::pactl(const QStringList& arguments, QByteArray* output) const
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), clientArguments() + arguments);
+    const bool succeeded = pactl.waitForFinished(2000) &&
+                           pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+    if (output != nullptr)
+        *output = pactl.readAllStandardOutput();
+    return succeeded;
 }
 
 bool PulseServer::answers() const
 {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), clientArguments() << QStringLiteral("info"));
-    return pactl.waitForFinished(2000) && pactl.exitStatus() == QProcess::NormalExit &&
-           pactl.exitCode() == 0 &&
-           pactl.readAllStandardOutput().contains(QByteArray("Default Sink: ") + kSink);
+    QByteArray info;
+    return pactl({QStringLiteral("info")}, &info) &&
+           info.contains(QByteArray("Default Sink: ") + kSink);
 }
 
 void PulseServer::stop()
 {
     if (m_server.state() == QProcess::NotRunning)
         return;
+    const auto group = static_cast<pid_t>(m_server.processId());
+    // Every process of the server, not only the first, has ended before its folder is removed.
+    const auto groupEnded = [group] { return ::kill(-group, 0) != 0; };
     resume();
-    m_server.terminate();
-    if (!m_server.waitForFinished(5000)) {
-        m_server.kill();
+    ::kill(-group, SIGTERM);
+    if (!m_server.waitForFinished(kStopMs) || !waitUntil(kStopMs, groupEnded)) {
+        ::kill(-group, SIGKILL);
         m_server.waitForFinished();
+        waitUntil(kStopMs, groupEnded);
     }
 }
 
 void PulseServer::pause()
 {
-    ::kill(static_cast<pid_t>(m_server.processId()), SIGSTOP);
+    signalServer(SIGSTOP);
 }
 
 void PulseServer::resume()
 {
+    signalServer(SIGCONT);
+}
+
+void PulseServer::signalServer(int signal)
+{
     if (m_server.processId() > 0)
-        ::kill(static_cast<pid_t>(m_server.processId()), SIGCONT);
+        ::kill(-static_cast<pid_t>(m_server.processId()), signal);
 }
 
 void PulseServer::becomeDefaultServer() const
@@ -145,6 +201,9 @@ bool PulseServer::startRecording()
                          << QStringLiteral("--raw") << QStringLiteral("--format=s16le")
                          << QStringLiteral("--rate=%1").arg(kRate)
                          << QStringLiteral("--channels=%1").arg(kChannels)
+                         // Small pieces: what the monitor holds when recording stops is
+                         // already in the file, not in a large buffer that stopping loses.
+                         << QStringLiteral("--latency-msec=%1").arg(kRecordingPieceMs)
                          << QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSink)));
     // Recording has begun once the monitor delivers its first silence.
     return m_recorder.waitForStarted() && waitUntil(kStartMs, [this] {
@@ -157,6 +216,7 @@ std::vector<std::int16_t> PulseServer::stopRecording()
 {
     if (m_recorder.state() == QProcess::NotRunning)
         return {};
+    QThread::msleep(5 * kRecordingPieceMs);
     m_recorder.terminate();
     m_recorder.waitForFinished(5000);
     QFile file(path("monitor.raw"));

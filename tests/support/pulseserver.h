@@ -11,6 +11,7 @@ namespace support {
 // A private PulseAudio server with one null sink as its default sink, for playing as a desktop
 // plays and hearing what reached the server at the sink's monitor. Its socket, runtime folder and
 // configuration live in a folder of its own, so it runs beside a desktop's server and as root.
+// With PARL_TEST_SOUND_SERVER=pipewire it is PipeWire, served through its PulseAudio interface.
 class PulseServer
 {
 public:
@@ -42,15 +43,21 @@ public:
     bool startRecording();
     std::vector<std::int16_t> stopRecording();
 
-    // The lines of the server's log that name an underrun. A stream begins and ends in one, so
-    // each play accounts for two; more is a play that ran dry.
+    // The lines of the server's log that name an underrun: one at the end of every stream, and
+    // with PulseAudio one at its start too. Any more are plays that ran dry.
     int underrunsLogged() const;
 
     // Plays a file with the server's own player; false when it failed.
     bool playWithPaplay(const QString& file) const;
 
 private:
+    static bool isPipeWire();
+    void startPulseAudio();
+    void startPipeWire();
+    // Runs pactl on the server; whether it succeeded, with what it printed in output.
+    bool pactl(const QStringList& arguments, QByteArray* output = nullptr) const;
     bool answers() const;
+    void signalServer(int signal);
     QString path(const char* name) const;
     QStringList clientArguments() const;
 
