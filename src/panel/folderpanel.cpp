@@ -12,96 +12,128 @@ namespace panel {
 
 namespace {
 
-// Each rating's row of each recording of the first rating, so raters are compared recording by
-// recording even if their rows came in another order. Rows in the first rating's order, the
+// Each rater's row of each recording of the first rater, so raters are compared recording by
+// recording even if their rows came in another order. Rows in the first rater's order, the
 // usual case, are taken by position without looking names up.
 class AlignedRows
 {
 public:
-    explicit AlignedRows(const QList<results::RatingFileContent>& ratings) : m_ratings(ratings)
+    explicit AlignedRows(const QList<PanelRater>& raters) : m_raters(raters)
     {
-        for (const results::RatingFileContent& rating : ratings)
-            m_indexes.push_back(sameOrder(rating) ? QHash<QString, qsizetype>() : indexOf(rating));
+        m_indexes.reserve(std::size_t(raters.size()));
+        for (const PanelRater& rater : raters) {
+            const results::RatingRows& rows = rater.rating.rows;
+            m_indexes.push_back(sameOrder(rows) ? QHash<QStringView, qsizetype>() : indexOf(rows));
+        }
     }
 
-    qsizetype recordingCount() const { return m_ratings.isEmpty() ? 0 : m_ratings[0].rows.size(); }
-    qsizetype raterCount() const { return m_ratings.size(); }
+    qsizetype recordingCount() const { return m_raters.isEmpty() ? 0 : rowsOf(0).size(); }
+    qsizetype raterCount() const { return m_raters.size(); }
 
-    const results::GridRow& row(qsizetype rater, qsizetype recording) const
+    const results::GridRowView& row(qsizetype rater, qsizetype recording) const
     {
-        const QList<results::GridRow>& rows = m_ratings[rater].rows;
-        if (m_indexes[rater].isEmpty())
+        const results::RatingRows& rows = rowsOf(rater);
+        const QHash<QStringView, qsizetype>& index = m_indexes[std::size_t(rater)];
+        if (index.isEmpty())
             return rows[recording];
-        static const results::GridRow kNone;
-        const qsizetype i = m_indexes[rater].value(m_ratings[0].rows[recording][0], -1);
+        static const results::GridRowView kNone;
+        const qsizetype i = index.value(rowsOf(0)[recording][0], -1);
         return i < 0 ? kNone : rows[i];
     }
 
 private:
-    bool sameOrder(const results::RatingFileContent& rating) const
+    const results::RatingRows& rowsOf(qsizetype rater) const { return m_raters[rater].rating.rows; }
+
+    bool sameOrder(const results::RatingRows& rows) const
     {
-        const QList<results::GridRow>& first = m_ratings[0].rows;
-        if (rating.rows.size() != first.size())
-            return false;
-        for (qsizetype i = 0; i < first.size(); ++i) {
-            if (rating.rows[i][0] != first[i][0])
-                return false;
-        }
-        return true;
+        const results::RatingRows& first = rowsOf(0);
+        return rows.size() == first.size() &&
+               std::equal(rows.begin(), rows.end(), first.begin(), sameFile);
     }
 
-    static QHash<QString, qsizetype> indexOf(const results::RatingFileContent& rating)
+    static bool sameFile(const results::GridRowView& a, const results::GridRowView& b)
     {
-        QHash<QString, qsizetype> index;
-        for (qsizetype i = 0; i < rating.rows.size(); ++i)
-            index.insert(rating.rows[i][0], i);
+        return results::sameText(a[0], b[0]);
+    }
+
+    static QHash<QStringView, qsizetype> indexOf(const results::RatingRows& rows)
+    {
+        QHash<QStringView, qsizetype> index;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            index.insert(rows[i][0], i);
         return index;
     }
 
-    const QList<results::RatingFileContent>& m_ratings;
-    std::vector<QHash<QString, qsizetype>> m_indexes;
+    const QList<PanelRater>& m_raters;
+    std::vector<QHash<QStringView, qsizetype>> m_indexes;
 };
-
-bool isCorrect(const results::GridRow& row)
-{
-    return row[3].size() == 1 && row[3][0] == u'C';
-}
 
 // Whether toLower would give text back as it is: picks are lower-case ASCII as a rule, and telling
 // that is far cheaper than Qt's look-up of every character's case.
-bool isLowerAscii(const QString& text)
+bool isLowerAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() < 0x80 && (c.unicode() < u'A' || c.unicode() > u'Z');
     });
 }
 
-// Picks compare as the evaluation compares them, ignoring case; a row not rated picked nothing.
-QString pickedWord(const results::GridRow& row)
+// The words picked for one recording, each with how many raters picked it. A panel picks few
+// distinct words for a recording, so a look along those found so far is enough; the room is kept
+// from one recording to the next.
+class WordTally
 {
-    if (row[3].isEmpty())
-        return QString();
-    return isLowerAscii(row[2]) ? row[2] : row[2].toLower();
-}
+public:
+    void clear()
+    {
+        m_counts.clear();
+        m_lowered.clear();
+    }
 
-// How many times each word stands in words, most first, then in the words' order. A panel
-// picks few distinct words for a recording, so a look along the few found so far is enough.
-QList<std::pair<QString, int>> wordCounts(const QStringList& words)
-{
-    QList<std::pair<QString, int>> counts;
-    for (const QString& word : words) {
-        const auto found = std::find_if(counts.begin(), counts.end(),
-                                        [&word](const auto& count) { return count.first == word; });
-        if (found == counts.end())
-            counts.append({word, 1});
+    void add(const results::GridRowView& row)
+    {
+        const QStringView word = pickedWord(row);
+        const auto found =
+            std::find_if(m_counts.begin(), m_counts.end(), [word](const auto& count) {
+                return results::sameText(count.first, word);
+            });
+        if (found == m_counts.end())
+            m_counts.emplace_back(word, 1);
         else
             ++found->second;
     }
-    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
-    return counts;
-}
+
+    // In the order first picked.
+    const std::vector<std::pair<QStringView, int>>& counts() const { return m_counts; }
+
+    // Most first, then in the words' order.
+    QList<std::pair<QString, int>> mostFirst()
+    {
+        std::sort(m_counts.begin(), m_counts.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        QList<std::pair<QString, int>> counts;
+        counts.reserve(qsizetype(m_counts.size()));
+        for (const auto& [word, count] : m_counts)
+            counts.append({word.toString(), count});
+        return counts;
+    }
+
+private:
+    // Picks compare as the evaluation compares them, ignoring case; a row not rated picked
+    // nothing. A lowered pick is viewed where its string keeps it, which does not move as the
+    // strings' vector grows.
+    QStringView pickedWord(const results::GridRowView& row)
+    {
+        if (row[3].isEmpty())
+            return QStringView();
+        if (isLowerAscii(row[2]))
+            return row[2];
+        return m_lowered.emplace_back(row[2].toString().toLower());
+    }
+
+    std::vector<std::pair<QStringView, int>> m_counts;
+    std::vector<QString> m_lowered;
+};
 
 // Rows of different lengths are padded with zeros, which count no pair of raters.
 CountTable padded(CountTable table)
@@ -114,38 +146,37 @@ CountTable padded(CountTable table)
     return table;
 }
 
-QStringList sortedFiles(const results::RatingFileContent& rating)
+QList<QStringView> sortedFiles(const results::RatingRows& rows)
 {
-    QStringList files;
-    for (const results::GridRow& row : rating.rows)
+    QList<QStringView> files;
+    for (const results::GridRowView& row : rows)
         files.append(row[0]);
-    files.sort();
+    std::sort(files.begin(), files.end());
     return files;
 }
 
 // Whether two ratings rate the same recordings; ratings of one panel list them in the same
 // order as a rule, which is told without sorting.
-bool sameRecordings(const results::RatingFileContent& a, const results::RatingFileContent& b)
+bool sameRecordings(const results::RatingRows& a, const results::RatingRows& b)
 {
-    if (a.rows.size() != b.rows.size())
+    if (a.size() != b.size())
         return false;
-    const auto sameFile = [](const results::GridRow& x, const results::GridRow& y) {
-        return x[0] == y[0];
+    const auto sameFile = [](const results::GridRowView& x, const results::GridRowView& y) {
+        return results::sameText(x[0], y[0]);
     };
-    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), sameFile) ||
-           sortedFiles(a) == sortedFiles(b);
+    return std::equal(a.begin(), a.end(), b.begin(), sameFile) || sortedFiles(a) == sortedFiles(b);
 }
 
 // The files of the largest group rating the same recordings; of equal groups, the one whose
 // first file comes first.
-QList<qsizetype> majority(const QList<std::optional<results::RatingFileContent>>& read)
+QList<qsizetype> majority(const QList<results::RatingReadResult>& read)
 {
     QList<QList<qsizetype>> groups;
     for (qsizetype i = 0; i < read.size(); ++i) {
-        if (!read[i])
+        if (!read[i].content)
             continue;
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
-            return sameRecordings(*read[members[0]], *read[i]);
+            return sameRecordings(read[members[0]].content->rows, read[i].content->rows);
         });
         if (group == groups.end())
             groups.append(QList<qsizetype>{i});
@@ -167,65 +198,69 @@ QString otherRecordingsReason(qsizetype panelSize)
            (panelSize == 1 ? u" rating file of the panel"_s : u" rating files of the panel"_s);
 }
 
-// How many raters picked each distinct word, per recording.
-CountTable pickCounts(const AlignedRows& aligned)
-{
-    CountTable picks;
-    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        QStringList words;
-        words.reserve(aligned.raterCount());
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
-            words.append(pickedWord(aligned.row(r, i)));
-        QList<int>& counts = picks.emplace_back();
-        for (const auto& [word, count] : wordCounts(words))
-            counts.append(count);
-    }
-    return picks;
-}
-
-} // namespace
-
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings, PanelDetail detail)
+// For each recording, how many raters heard it right and wrong and, for the whole panel, how many
+// picked each distinct word; one pass along the raters' rows.
+PanelFigures panelFigures(const QList<PanelRater>& raters, const AlignedRows& aligned,
+                          PanelDetail detail)
 {
     QList<double> percents;
-    for (const results::RatingFileContent& rating : ratings)
-        percents.append(rating.percent);
+    percents.reserve(raters.size());
+    for (const PanelRater& rater : raters)
+        percents.append(rater.rating.percent);
 
-    const AlignedRows aligned(ratings);
     CountTable correctness;
+    CountTable picks;
+    correctness.reserve(aligned.recordingCount());
+    picks.reserve(detail == PanelDetail::Whole ? aligned.recordingCount() : 0);
+    WordTally words;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
         int correct = 0;
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
-            correct += isCorrect(aligned.row(r, i));
+        words.clear();
+        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
+            const results::GridRowView& row = aligned.row(r, i);
+            correct += results::isMarkedCorrect(row);
+            if (detail == PanelDetail::Whole)
+                words.add(row);
+        }
         correctness.append({correct, int(aligned.raterCount()) - correct});
+        if (detail == PanelDetail::Whole) {
+            QList<int>& counts = picks.emplace_back();
+            counts.reserve(qsizetype(words.counts().size()));
+            for (const auto& [word, count] : words.counts())
+                counts.append(count);
+        }
     }
-    const std::optional<double> wordAgreement = detail == PanelDetail::Whole
-                                                    ? observedAgreement(padded(pickCounts(aligned)))
-                                                    : std::nullopt;
+    const std::optional<double> wordAgreement =
+        detail == PanelDetail::Whole ? observedAgreement(padded(std::move(picks))) : std::nullopt;
     return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
             flaggedRaters(percents, results::kRatingRowCount)};
 }
 
-QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings)
+QList<RecordingSummary> recordingSummaries(const AlignedRows& aligned)
 {
-    const AlignedRows aligned(ratings);
     QList<RecordingSummary> summaries;
+    summaries.reserve(aligned.recordingCount());
+    WordTally wrongPicks;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        const results::GridRow& first = aligned.row(0, i);
-        RecordingSummary summary{first[0], first[1], results::targetWordOf(first[0]), 0, {}};
-        QStringList wrongPicks;
+        const results::GridRowView& first = aligned.row(0, i);
+        RecordingSummary& summary = summaries.emplace_back();
+        summary.file = first[0].toString();
+        summary.wordNumber = first[1].toString();
+        summary.target = results::targetWordIn(first[0]).toString();
+        wrongPicks.clear();
         for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
-            const results::GridRow& row = aligned.row(r, i);
-            if (isCorrect(row))
+            const results::GridRowView& row = aligned.row(r, i);
+            if (results::isMarkedCorrect(row))
                 ++summary.correct;
             else if (!row[3].isEmpty())
-                wrongPicks.append(pickedWord(row));
+                wrongPicks.add(row);
         }
-        summary.confusions = wordCounts(wrongPicks);
-        summaries.append(std::move(summary));
+        summary.confusions = wrongPicks.mostFirst();
     }
     return summaries;
 }
+
+} // namespace
 
 FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 {
@@ -234,44 +269,35 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 
     QStringList names = platform::listMatchingFiles(panel.folder, u"*.prl"_s);
     platform::sortLikeListBox(names);
-    QList<std::optional<results::RatingFileContent>> read;
-    QStringList refusals;
-    // The first rating read lends its texts to the others.
-    std::optional<results::RatingFileContent> first;
-    for (const QString& name : std::as_const(names)) {
-        results::RatingReadResult result =
-            results::readRatingFile(panel.folder + name, first ? &*first : nullptr);
-        if (!first)
-            first = result.content;
-        read.append(std::move(result.content));
-        refusals.append(result.refusal);
-    }
+    QList<results::RatingReadResult> read;
+    read.reserve(names.size());
+    for (const QString& name : std::as_const(names))
+        read.append(results::readRatingFile(panel.folder + name));
 
     const QList<qsizetype> kept = majority(read);
-    QList<results::RatingFileContent> ratings;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (kept.contains(i)) {
-            panel.raters.append({names[i], *read[i], false});
-            ratings.append(*read[i]);
+            panel.raters.append({names[i], std::move(*read[i].content), false});
         } else {
             panel.setAside.append(
-                {names[i], read[i] ? otherRecordingsReason(kept.size()) : refusals[i]});
+                {names[i], read[i].content ? otherRecordingsReason(kept.size()) : read[i].refusal});
         }
     }
 
-    panel.figures = panelFigures(ratings, detail);
+    const AlignedRows aligned(panel.raters);
+    panel.figures = panelFigures(panel.raters, aligned, detail);
+    if (detail == PanelDetail::Whole)
+        panel.recordings = recordingSummaries(aligned);
     for (qsizetype r = 0; r < panel.raters.size(); ++r)
         panel.raters[r].flagged = panel.figures.flags[r];
-    if (detail == PanelDetail::Whole)
-        panel.recordings = recordingSummaries(ratings);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));
     panel.childFromIdInfo = idInfo.record.has_value();
     if (idInfo.record)
         panel.child = *idInfo.record;
-    else if (!ratings.isEmpty())
-        panel.child = ratings[0].child;
+    else if (!panel.raters.isEmpty())
+        panel.child = panel.raters[0].rating.child;
     return panel;
 }
 

@@ -44,11 +44,6 @@ enum class PanelDetail
     ForStudy
 };
 
-// Ratings of the same 50 recordings, rows matched by file name, in the first rating's order.
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings,
-                          PanelDetail detail = PanelDetail::Whole);
-QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings);
-
 struct PanelRater
 {
     QString fileName;
@@ -80,7 +75,8 @@ struct FolderPanel
 
 // Reads every rating file of the folder as the program counts them ("*.prl", regular files,
 // not hidden). Files refused by the reader and files of other recordings than the largest group
-// of files rating the same recordings are set aside with their reason.
+// of files rating the same recordings are set aside with their reason. The raters' rows are
+// matched by file name, in the first rater's order.
 FolderPanel summariseFolder(const QString& folder, PanelDetail detail = PanelDetail::Whole);
 
 } // namespace panel

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -93,13 +92,6 @@ qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
     return found == text.end() ? -1 : found - text.begin();
 }
 
-// Plain comparisons, inline, for the few short texts of each of a study's many rows.
-bool sameText(QStringView a, QStringView b)
-{
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
 bool startsWithText(QStringView text, QStringView start)
 {
     return text.size() >= start.size() && sameText(text.first(start.size()), start);
@@ -157,34 +149,16 @@ enum class Rest
     BadRating
 };
 
-// The texts of a row, each shared with the same row of an earlier rating when it reads the same:
-// the raters of one folder write the same names and numbers and mostly the same words, so a
-// folder's panel holds each text once rather than once per rater.
-class RowTexts
-{
-public:
-    explicit RowTexts(const GridRow* earlier) : m_earlier(earlier) {}
-
-    QString of(qsizetype column, QStringView text) const
-    {
-        const QString* same = m_earlier ? &(*m_earlier)[column] : nullptr;
-        return same && !same->isEmpty() && sameText(*same, text) ? *same : text.toString();
-    }
-
-private:
-    const GridRow* m_earlier;
-};
-
 // What follows the word number: its blank, the response padded to its column or written whole
 // and followed by one blank, and the evaluation; blanks alone for a row not rated.
-Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
+Rest parseRating(QStringView tail, GridRowView& row)
 {
     if (isBlank(tail))
         return Rest::Parsed;
     if (!tail.startsWith(u' ') || tail.size() < 2)
         return Rest::BadRating;
-    const QChar evaluation = tail.back();
-    if (evaluation != u'C' && evaluation != u'I')
+    const QStringView evaluation = tail.last(1);
+    if (evaluation[0] != u'C' && evaluation[0] != u'I')
         return Rest::BadRating;
     QStringView response = tail.mid(1).chopped(1);
     if (response.size() == kResponseWidth) {
@@ -196,14 +170,14 @@ Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
     } else {
         return Rest::BadRating;
     }
-    row[2] = texts.of(2, response);
-    row[3] = evaluation == u'C' ? u"C"_s : u"I"_s;
+    row[2] = response;
+    row[3] = evaluation;
     return Rest::Parsed;
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
 // layout around it confirms is the one the writer wrote.
-Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
+Rest parseRowLine(QStringView line, GridRowView& row)
 {
     Rest outcome = Rest::NoFileName;
     for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
@@ -215,17 +189,18 @@ Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
         const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
         if (!column || !startsWithText(line.mid(*column), *word))
             continue;
-        // The evaluation's texts are set only by a rating that parses, so they stay empty here.
-        row[0] = texts.of(0, line.left(end));
-        row[1] = texts.of(1, *word);
-        outcome = parseRating(line.mid(*column + word->size()), texts, row);
+        // The evaluation's cells are set only by a rating that parses, so they stay empty here.
+        row[0] = line.left(end);
+        row[1] = *word;
+        outcome = parseRating(line.mid(*column + word->size()), row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
     return outcome;
 }
 
-RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFileContent* earlier)
+// The lines are views into text, which the rows read keep.
+RatingReadResult parseLineViews(const QList<QStringView>& lines, const QString& text)
 {
     std::array<QString, 8> values;
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
@@ -243,25 +218,14 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
     if (lines.size() <= 9 || lines[9].trimmed() != kDashesLine)
         return Refusal(9, u"a line of 44 \"-\""_s).result(lines.size() <= 9);
 
-    RatingFileContent content{{values[0], values[1], values[2], values[3]},
-                              values[4],
-                              values[5],
-                              *percent,
-                              values[kFolderLine],
-                              {}};
-    content.rows.reserve(kRatingRowCount);
+    QList<GridRowView> rows(kRatingRowCount);
     for (qsizetype i = kFirstRowLine; i < kFirstRowLine + kRatingRowCount; ++i) {
         const auto rowText = [i] {
             return u"row "_s + QString::number(i - kFirstRowLine + 1) + u" of 50"_s;
         };
         if (i >= lines.size())
             return Refusal(i, rowText()).result(true);
-        const qsizetype index = i - kFirstRowLine;
-        const RowTexts texts(earlier && index < earlier->rows.size() ? &earlier->rows[index]
-                                                                     : nullptr);
-        // Parsed in place: the rows have their room, and a refused file keeps none of them.
-        GridRow& row = content.rows.emplace_back();
-        switch (parseRowLine(lines[i], texts, row)) {
+        switch (parseRowLine(lines[i], rows[i - kFirstRowLine])) {
         case Rest::Parsed:
             break;
         case Rest::NoFileName:
@@ -279,15 +243,20 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
             return Refusal(i, u"the end of the file after 50 rows"_s).result(false);
     }
 
-    const auto correct = std::count_if(content.rows.cbegin(), content.rows.cend(),
-                                       [](const GridRow& row) { return row[3] == u'C'; });
-    if (content.percent != 2 * correct) {
+    const auto correct = std::count_if(rows.cbegin(), rows.cend(), isMarkedCorrect);
+    if (*percent != 2 * correct) {
         return Refusal(kPercentLine, QString::number(2 * correct) + u"%, twice the "_s +
                                          QString::number(correct) + u" rows marked \"C\", not "_s +
                                          values[kPercentLine])
             .result(false);
     }
-    return {std::move(content), QString()};
+    return {RatingFileContent{{values[0], values[1], values[2], values[3]},
+                              values[4],
+                              values[5],
+                              *percent,
+                              values[kFolderLine],
+                              RatingRows(text, std::move(rows))},
+            QString()};
 }
 
 // Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
@@ -325,16 +294,53 @@ QString readBounded(const QString& path, QByteArray& bytes)
 
 } // namespace
 
-RatingReadResult parseRatingLines(const QStringList& lines)
+RatingRows::RatingRows(QString text, QList<GridRowView> rows)
+    : m_text(std::move(text)), m_rows(std::move(rows))
 {
-    QList<QStringView> views;
-    views.reserve(lines.size());
-    for (const QString& line : lines)
-        views.append(line);
-    return parseLineViews(views, nullptr);
 }
 
-RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
+RatingRows::RatingRows(const QList<GridRow>& rows)
+{
+    for (const GridRow& row : rows) {
+        for (const QString& cell : row)
+            m_text += cell;
+    }
+    qsizetype at = 0;
+    for (const GridRow& row : rows) {
+        GridRowView& view = m_rows.emplace_back();
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            view[column] = QStringView(m_text).mid(at, row[column].size());
+            at += row[column].size();
+        }
+    }
+}
+
+QList<GridRow> RatingRows::gridRows() const
+{
+    QList<GridRow> rows;
+    rows.reserve(m_rows.size());
+    for (const GridRowView& view : m_rows) {
+        rows.append(
+            {view[0].toString(), view[1].toString(), view[2].toString(), view[3].toString()});
+    }
+    return rows;
+}
+
+RatingReadResult parseRatingLines(const QStringList& lines)
+{
+    // One text for the rows to view, each line where it stands in it.
+    const QString text = lines.join(QString());
+    QList<QStringView> views;
+    views.reserve(lines.size());
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        views.append(QStringView(text).mid(at, line.size()));
+        at += line.size();
+    }
+    return parseLineViews(views, text);
+}
+
+RatingReadResult readRatingFile(const QString& path)
 {
     QByteArray bytes;
     if (const QString refusal = readBounded(path, bytes); !refusal.isEmpty())
@@ -343,7 +349,7 @@ RatingReadResult readRatingFile(const QString& path, const RatingFileContent* ea
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
     const QString text = platform::decodeText(bytes);
-    return parseLineViews(platform::lineViews(text), earlier);
+    return parseLineViews(platform::lineViews(text), text);
 }
 
 QStringView targetWordIn(QStringView fileName)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -76,16 +77,17 @@ TEST(RatingReader, ReadsBackEveryGridTheWriterWrites)
     RandomGrids random(20261212);
     for (int trial = 0; trial < 300; ++trial) {
         const int correct = trial % (results::kRatingRowCount + 1);
+        const QList<results::GridRow> grid = random.grid(correct);
         const results::RatingFileContent written{
             {random.text(1, 40), random.text(1, 12), random.text(1, 40), random.text(1, 12)},
             random.text(1, 40),
             random.text(1, 12),
             2 * correct,
             u'/' + random.text(1, 30) + u'/',
-            random.grid(correct)};
+            grid};
         const QStringList lines = results::ratingFileLines(
             {written.child, written.ratersName, written.dateOfScoring, percentLabel(2 * correct)},
-            written.folder, written.rows);
+            written.folder, grid);
 
         const results::RatingReadResult read = results::parseRatingLines(lines);
         ASSERT_TRUE(read.content) << read.refusal.toStdString() << "\n"
@@ -151,33 +153,27 @@ int percentOf(const QList<results::GridRow>& rows)
                                  [](const results::GridRow& row) { return row[3] == u"C"_s; }));
 }
 
-TEST(RatingReader, ReadsTheSameBesideAnEarlierRatingOfItsFolder)
+// Rows read are views into the file's text: a copy of them keeps that text after the read is gone.
+TEST(RatingReader, RowsReadOutliveTheRead)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     RandomGrids random(20260307);
-    const QList<results::GridRow> earlierRows = random.grid(30);
-    // Another rater's rows: the same recordings partly in another order, other words and
-    // evaluations, and a few rows just as the earlier rater wrote them.
-    QList<results::GridRow> rows = random.grid(20);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const results::GridRow& same = earlierRows[i < 40 ? i : (i + 1) % 10 + 40];
-        rows[i] = i % 7 == 0 ? same : results::GridRow{same[0], same[1], rows[i][2], rows[i][3]};
-    }
-    const QString earlierPath = folder.filePath(u"a.prl"_s);
+    const QList<results::GridRow> rows = random.grid(20);
     const QString path = folder.filePath(u"b.prl"_s);
-    ASSERT_EQ(
-        platform::saveTextLines(earlierPath, writtenLines(earlierRows, percentOf(earlierRows))),
-        platform::SaveError::None);
     ASSERT_EQ(platform::saveTextLines(path, writtenLines(rows, percentOf(rows))),
               platform::SaveError::None);
 
-    const results::RatingReadResult earlier = results::readRatingFile(earlierPath);
-    ASSERT_TRUE(earlier.content) << earlier.refusal.toStdString();
-    const results::RatingReadResult beside = results::readRatingFile(path, &*earlier.content);
-    ASSERT_TRUE(beside.content) << beside.refusal.toStdString();
-    EXPECT_EQ(beside.content->rows, rows);
-    EXPECT_EQ(beside.content, results::readRatingFile(path).content);
+    results::RatingRows kept;
+    {
+        std::optional<results::RatingReadResult> read = results::readRatingFile(path);
+        ASSERT_TRUE(read->content) << read->refusal.toStdString();
+        kept = read->content->rows;
+        read.reset();
+    }
+    // Another read takes the memory the first one freed, were its text freed with it.
+    ASSERT_TRUE(results::readRatingFile(path).content);
+    EXPECT_EQ(kept.gridRows(), rows);
 }
 
 struct RefusalCase
