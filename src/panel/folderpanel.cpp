@@ -72,9 +72,11 @@ private:
 // that is far cheaper than Qt's look-up of every character's case.
 bool isLowerAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x80 && (c.unicode() < u'A' || c.unicode() > u'Z');
-    });
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return false;
+    }
+    return true;
 }
 
 // The words picked for one recording, each with how many raters picked it. A panel picks few
@@ -271,16 +273,23 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
     platform::sortLikeListBox(names);
     QList<results::RatingReadResult> read;
     read.reserve(names.size());
-    for (const QString& name : std::as_const(names))
-        read.append(results::readRatingFile(panel.folder + name));
+    // The first rating read lends its header's texts to the others.
+    qsizetype firstRead = -1;
+    for (const QString& name : std::as_const(names)) {
+        read.append(results::readRatingFile(panel.folder + name,
+                                            firstRead < 0 ? nullptr : &*read[firstRead].content));
+        if (firstRead < 0 && read.back().content)
+            firstRead = read.size() - 1;
+    }
 
     const QList<qsizetype> kept = majority(read);
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (kept.contains(i)) {
-            panel.raters.append({names[i], std::move(*read[i].content), false});
+            panel.raters.append({std::move(names[i]), std::move(*read[i].content), false});
         } else {
-            panel.setAside.append(
-                {names[i], read[i].content ? otherRecordingsReason(kept.size()) : read[i].refusal});
+            panel.setAside.append({std::move(names[i]), read[i].content
+                                                            ? otherRecordingsReason(kept.size())
+                                                            : std::move(read[i].refusal)});
         }
     }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -115,6 +116,24 @@ bool isListedFile(DIR* dir, const dirent* entry)
         return type == DT_REG;
     struct stat target;
     return fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+}
+
+// Where the next line end stands in text from from on, or text's size. memchr looks for its byte
+// many bytes at a time, far faster than a look along the units; a unit that merely holds that
+// byte is passed over.
+qsizetype lineEndFrom(QStringView text, qsizetype from)
+{
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = std::size_t(text.size()) * sizeof(QChar);
+    for (std::size_t at = std::size_t(from) * sizeof(QChar); at < size; ++at) {
+        const void* found = std::memchr(bytes + at, '\n', size - at);
+        if (!found)
+            break;
+        at = std::size_t(static_cast<const char*>(found) - bytes);
+        if (text[qsizetype(at / sizeof(QChar))] == u'\n')
+            return qsizetype(at / sizeof(QChar));
+    }
+    return text.size();
 }
 
 } // namespace
@@ -233,21 +252,19 @@ QString decodeText(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
-    // A sequence cut off by the end is held back, not an error: a last ASCII byte shows it.
-    const QString end = utf8.decode(QByteArrayView("\n"));
+    // A sequence cut off by the end is held back, not an error: a last ASCII byte shows it. The
+    // few characters that gives are decoded into room of their own rather than a new string.
+    std::array<QChar, 8> end;
+    utf8.appendToBuffer(end.data(), QByteArrayView("\n"));
     return utf8.hasError() ? decodeCp1252(bytes.toByteArray()) : text;
 }
 
-QList<QStringView> lineViews(const QString& text)
+LineViews lineViews(QStringView text)
 {
-    QList<QStringView> lines;
-    // Room for lines of 32 characters or more, such as a rating file's sixty, made at once.
-    lines.reserve(text.size() / 32 + 1);
+    LineViews lines;
     for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = QStringView(text).mid(start, end - start);
+        const qsizetype end = lineEndFrom(text, start);
+        QStringView line = text.mid(start, end - start);
         if (line.endsWith(u'\r'))
             line.chop(1);
         lines.append(line);

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -62,13 +63,6 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-std::optional<QString> labelledValue(QStringView line, const QString& label)
-{
-    if (!line.startsWith(label))
-        return std::nullopt;
-    return line.mid(label.size()).trimmed().toString();
-}
-
 // The whole number of one to three digits before "%", 0 to 100.
 std::optional<int> percentOf(const QString& value)
 {
@@ -97,35 +91,58 @@ bool startsWithText(QStringView text, QStringView start)
     return text.size() >= start.size() && sameText(text.first(start.size()), start);
 }
 
-bool isBlank(QStringView text)
+std::optional<QStringView> labelledValue(QStringView line, const QString& label)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+    if (!startsWithText(line, label))
+        return std::nullopt;
+    return line.mid(label.size()).trimmed();
 }
 
-// A recording's name holds exactly two "_"; its word number stands between them.
-std::optional<QStringView> wordNumberOf(QStringView fileName)
+// The values of lines 1 to 8 of earlier, a rating of the same folder, where it has one.
+std::array<const QString*, 8> earlierValues(const RatingFileContent* earlier)
 {
-    std::array<qsizetype, 3> underscores{};
-    std::size_t found = 0;
-    for (qsizetype i = 0; i < fileName.size() && found < underscores.size(); ++i) {
-        if (fileName[i] == u'_')
-            underscores[found++] = i;
+    if (!earlier)
+        return {};
+    return {&earlier->child.childsName,
+            &earlier->child.dateOfBirth,
+            &earlier->child.examinersName,
+            &earlier->child.dateOfTest,
+            &earlier->ratersName,
+            &earlier->dateOfScoring,
+            nullptr,
+            &earlier->folder};
+}
+
+// A header value, shared with the same one of an earlier rating when it reads the same: the
+// raters of one folder write the same child, examiner, dates and folder.
+QString sharedValue(QStringView value, const QString* earlier)
+{
+    return earlier && sameText(*earlier, value) ? *earlier : value.toString();
+}
+
+// The small tests of each row's characters are plain loops: the standard algorithms cost several
+// times as much here, and a panel tests thousands of rows.
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != u' ')
+            return false;
     }
-    if (found != 2)
-        return std::nullopt;
-    return fileName.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+    return true;
 }
 
 // ".wav" in any case. No other character folds to these letters, so ASCII is enough.
 bool isWavSuffix(QStringView text)
 {
     constexpr char16_t kLower[] = u".wav";
-    return text.size() == 4 && std::equal(text.begin(), text.end(), std::begin(kLower),
-                                          std::begin(kLower) + 4, [](QChar c, char16_t lower) {
-                                              const char16_t u = c.unicode();
-                                              return u == lower ||
-                                                     (u >= u'A' && u <= u'Z' && u + 32 == lower);
-                                          });
+    if (text.size() != 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != kLower[i] && !(u >= u'A' && u <= u'Z' && u + 32 == kLower[i]))
+            return false;
+    }
+    return true;
 }
 
 // Where the word number begins after a file name that ends at end: the name is padded to its
@@ -176,23 +193,28 @@ Rest parseRating(QStringView tail, GridRowView& row)
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
-// layout around it confirms is the one the writer wrote.
+// layout around it confirms is the one the writer wrote. A recording's name holds exactly two
+// "_", its word number between them; they are counted in the same one look along the line.
 Rest parseRowLine(QStringView line, GridRowView& row)
 {
     Rest outcome = Rest::NoFileName;
-    for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
-         dot = indexOfUnit(line, u'.', dot + 1)) {
-        if (!isWavSuffix(line.mid(dot, 4)))
+    std::array<qsizetype, 2> underscores{};
+    qsizetype underscoreCount = 0;
+    for (qsizetype dot = 0; dot < line.size(); ++dot) {
+        const char16_t unit = line[dot].unicode();
+        if (unit == u'_' && underscoreCount++ < 2)
+            underscores[std::size_t(underscoreCount - 1)] = dot;
+        if (unit != u'.' || underscoreCount != 2 || !isWavSuffix(line.mid(dot, 4)))
             continue;
         const qsizetype end = dot + 4;
-        const std::optional<QStringView> word = wordNumberOf(line.left(end));
-        const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
-        if (!column || !startsWithText(line.mid(*column), *word))
+        const QStringView word = line.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+        const std::optional<qsizetype> column = wordColumn(line, end);
+        if (!column || !startsWithText(line.mid(*column), word))
             continue;
         // The evaluation's cells are set only by a rating that parses, so they stay empty here.
         row[0] = line.left(end);
-        row[1] = *word;
-        outcome = parseRating(line.mid(*column + word->size()), row);
+        row[1] = word;
+        outcome = parseRating(line.mid(*column + word.size()), row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
@@ -200,15 +222,17 @@ Rest parseRowLine(QStringView line, GridRowView& row)
 }
 
 // The lines are views into text, which the rows read keep.
-RatingReadResult parseLineViews(const QList<QStringView>& lines, const QString& text)
+RatingReadResult parseLineViews(const platform::LineViews& lines, const QString& text,
+                                const RatingFileContent* earlier)
 {
     std::array<QString, 8> values;
+    const std::array<const QString*, 8> earlierValue = earlierValues(earlier);
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
-        const std::optional<QString> value =
+        const std::optional<QStringView> value =
             i < lines.size() ? labelledValue(lines[i], kLabels[i]) : std::nullopt;
         if (!value)
             return Refusal(i, quoted(kLabels[i]) + u" and its value"_s).result(i >= lines.size());
-        values[i] = *value;
+        values[i] = sharedValue(*value, earlierValue[std::size_t(i)]);
     }
     const std::optional<int> percent = percentOf(values[kPercentLine]);
     if (!percent)
@@ -250,21 +274,26 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const QString& 
                                          values[kPercentLine])
             .result(false);
     }
-    return {RatingFileContent{{values[0], values[1], values[2], values[3]},
-                              values[4],
-                              values[5],
+    // Moved, not copied: each copy of a string costs an atomic count, dear beside the rest.
+    return {RatingFileContent{{std::move(values[0]), std::move(values[1]), std::move(values[2]),
+                               std::move(values[3])},
+                              std::move(values[4]),
+                              std::move(values[5]),
                               *percent,
-                              values[kFolderLine],
+                              std::move(values[kFolderLine]),
                               RatingRows(text, std::move(rows))},
             QString()};
 }
+
+// Room for a file's bytes in place: a rating file fits, so reading one costs no allocation.
+using FileBytes = QVarLengthArray<char, 8 * 1024>;
 
 // Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
 // that grows while it is read is still refused, never held whole. Plain system calls, the path
 // looked up once: a study reads thousands of files, and a QFileInfo and a QFile would ask the file
 // system twice as often. Opening does not wait, so a FIFO cannot hang; the opened file is checked.
 // Empty, or why the file cannot be read.
-QString readBounded(const QString& path, QByteArray& bytes)
+QString readBounded(const QString& path, FileBytes& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
@@ -288,7 +317,7 @@ QString readBounded(const QString& path, QByteArray& bytes)
         got += n;
     }
     ::close(fd);
-    bytes.truncate(got);
+    bytes.resize(got);
     return QString();
 }
 
@@ -330,26 +359,26 @@ RatingReadResult parseRatingLines(const QStringList& lines)
 {
     // One text for the rows to view, each line where it stands in it.
     const QString text = lines.join(QString());
-    QList<QStringView> views;
+    platform::LineViews views;
     views.reserve(lines.size());
     qsizetype at = 0;
     for (const QString& line : lines) {
         views.append(QStringView(text).mid(at, line.size()));
         at += line.size();
     }
-    return parseLineViews(views, text);
+    return parseLineViews(views, text, nullptr);
 }
 
-RatingReadResult readRatingFile(const QString& path)
+RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
 {
-    QByteArray bytes;
+    FileBytes bytes;
     if (const QString refusal = readBounded(path, bytes); !refusal.isEmpty())
         return refused(refusal);
     if (bytes.size() > kMaxRatingFileBytes)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
-    const QString text = platform::decodeText(bytes);
-    return parseLineViews(platform::lineViews(text), text);
+    const QString text = platform::decodeText(QByteArrayView(bytes.data(), bytes.size()));
+    return parseLineViews(platform::lineViews(text), text, earlier);
 }
 
 QStringView targetWordIn(QStringView fileName)

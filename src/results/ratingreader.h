@@ -91,8 +91,9 @@ inline constexpr qint64 kMaxRatingFileBytes = 256 * 1024;
 RatingReadResult parseRatingLines(const QStringList& lines);
 
 // Reads a regular file of at most kMaxRatingFileBytes, UTF-8 or Windows-1252, CR LF or LF, as
-// the program's text file reader reads it.
-RatingReadResult readRatingFile(const QString& path);
+// the program's text file reader reads it. Header values that read the same as those of
+// earlier, a rating of the same folder, are shared with it, not copied.
+RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier = nullptr);
 
 // The target word of a recording's file name: between its second "_" and its first ".".
 QString targetWordOf(const QString& fileName);

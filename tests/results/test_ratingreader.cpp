@@ -176,6 +176,45 @@ TEST(RatingReader, RowsReadOutliveTheRead)
     EXPECT_EQ(kept.gridRows(), rows);
 }
 
+// Each header value in turn differs from the earlier rating's, the rest read the same.
+TEST(RatingReader, ReadsTheSameBesideAnEarlierRatingOfItsFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<results::GridRow> rows = testdata::ratedGrid();
+    const results::RatingHeader earlierHeader{kChild, u"Bob"_s, u"03/07/2026"_s,
+                                              percentLabel(kRatedGridPercent)};
+    const QString earlierPath = folder.filePath(u"a.prl"_s);
+    ASSERT_EQ(platform::saveTextLines(
+                  earlierPath, results::ratingFileLines(earlierHeader, u"/data/kid/"_s, rows)),
+              platform::SaveError::None);
+    const results::RatingReadResult earlier = results::readRatingFile(earlierPath);
+    ASSERT_TRUE(earlier.content) << earlier.refusal.toStdString();
+
+    const QList<std::function<void(results::RatingHeader&, QString&)>> changes = {
+        [](results::RatingHeader&, QString&) {},
+        [](results::RatingHeader& h, QString&) { h.child.childsName = u"Ann Leigh"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.dateOfBirth = u"01/02/2018"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.examinersName = u"Eva"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.dateOfTest = u"03/05/2026"_s; },
+        [](results::RatingHeader& h, QString&) { h.ratersName = u"Bo"_s; },
+        [](results::RatingHeader& h, QString&) { h.dateOfScoring = u"03/08/2026"_s; },
+        [](results::RatingHeader&, QString& f) { f = u"/data/kid2/"_s; },
+    };
+    const QString path = folder.filePath(u"b.prl"_s);
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        results::RatingHeader header = earlierHeader;
+        QString folderLine = u"/data/kid/"_s;
+        changes[i](header, folderLine);
+        ASSERT_EQ(platform::saveTextLines(path, results::ratingFileLines(header, folderLine, rows)),
+                  platform::SaveError::None);
+        const results::RatingReadResult alone = results::readRatingFile(path);
+        ASSERT_TRUE(alone.content) << alone.refusal.toStdString();
+        EXPECT_EQ(results::readRatingFile(path, &*earlier.content).content, alone.content)
+            << "change " << i;
+    }
+}
+
 struct RefusalCase
 {
     const char* what;
