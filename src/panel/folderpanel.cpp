@@ -30,6 +30,9 @@ public:
     qsizetype recordingCount() const { return m_raters.isEmpty() ? 0 : rowsOf(0).size(); }
     qsizetype raterCount() const { return m_raters.size(); }
 
+    // The first rater's rows are in their own order.
+    const results::RatingRows& firstRows() const { return rowsOf(0); }
+
     const results::GridRowView& row(qsizetype rater, qsizetype recording) const
     {
         const results::RatingRows& rows = rowsOf(rater);
@@ -244,11 +247,9 @@ QList<RecordingSummary> recordingSummaries(const AlignedRows& aligned)
     summaries.reserve(aligned.recordingCount());
     WordTally wrongPicks;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        const results::GridRowView& first = aligned.row(0, i);
         RecordingSummary& summary = summaries.emplace_back();
-        summary.file = first[0].toString();
-        summary.wordNumber = first[1].toString();
-        summary.target = results::targetWordIn(first[0]).toString();
+        summary.rows = aligned.firstRows();
+        summary.row = i;
         wrongPicks.clear();
         for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
             const results::GridRowView& row = aligned.row(r, i);

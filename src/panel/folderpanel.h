@@ -27,12 +27,16 @@ struct PanelFigures
 // What the panel heard in one recording.
 struct RecordingSummary
 {
-    QString file;
-    QString wordNumber;
-    QString target;
+    // The first rater's rows, where the recording's texts are viewed rather than copied.
+    results::RatingRows rows;
+    qsizetype row = 0;
     int correct = 0;
     // The words picked instead, lower-cased, with how many raters picked each: most first.
     QList<std::pair<QString, int>> confusions;
+
+    QStringView file() const { return rows[row][0]; }
+    QStringView wordNumber() const { return rows[row][1]; }
+    QStringView target() const { return results::targetWordIn(file()); }
 };
 
 // How much of a panel is worked out: all of it for the panel's window and report, or what a

@@ -82,9 +82,9 @@ TEST_F(FolderPanel, RecordingsCountCorrectRatersAndTheWordsHeardInstead)
     const panel::FolderPanel summary = panel::summariseFolder(folder());
     ASSERT_EQ(summary.recordings.size(), 50);
     const panel::RecordingSummary& first = summary.recordings[0];
-    EXPECT_EQ(first.file, u"1_01_ball.wav"_s);
-    EXPECT_EQ(first.wordNumber, u"01"_s);
-    EXPECT_EQ(first.target, u"ball"_s);
+    EXPECT_EQ(first.file(), u"1_01_ball.wav"_s);
+    EXPECT_EQ(first.wordNumber(), u"01"_s);
+    EXPECT_EQ(first.target(), u"ball"_s);
     EXPECT_EQ(first.correct, 0);
     using Confusions = QList<std::pair<QString, int>>;
     EXPECT_EQ(first.confusions, (Confusions{{u"bat"_s, 3}, {u"cat"_s, 2}}));
