@@ -82,61 +82,87 @@ bool isLowerAscii(QStringView text)
     return true;
 }
 
-// The words picked for one recording, each with how many raters picked it. A panel picks few
-// distinct words for a recording, so a look along those found so far is enough; the room is kept
-// from one recording to the next.
+// The words picked for one recording, each with how many raters picked it and how many of those
+// were marked wrong. A panel picks few distinct words for a recording, so a look along those
+// found so far is enough; the room is kept from one recording to the next.
 class WordTally
 {
 public:
     void clear()
     {
-        m_counts.clear();
+        m_words.clear();
         m_lowered.clear();
     }
 
     void add(const results::GridRowView& row)
     {
-        const QStringView word = pickedWord(row);
-        const auto found =
-            std::find_if(m_counts.begin(), m_counts.end(), [word](const auto& count) {
-                return results::sameText(count.first, word);
-            });
-        if (found == m_counts.end())
-            m_counts.emplace_back(word, 1);
-        else
-            ++found->second;
+        // A row not rated picked nothing. A pick written as an earlier one is that one's word,
+        // which spares lowering it again.
+        const QStringView written = row[3].isEmpty() ? QStringView() : row[2];
+        auto found = findWord(&Word::written, written);
+        if (found == m_words.end()) {
+            const QStringView word = lowered(written);
+            found = findWord(&Word::word, word);
+            if (found == m_words.end())
+                found = m_words.insert(m_words.end(), {word, written, 0, 0});
+        }
+        ++found->count;
+        found->wrong += !row[3].isEmpty() && !results::isMarkedCorrect(row);
     }
 
-    // In the order first picked.
-    const std::vector<std::pair<QStringView, int>>& counts() const { return m_counts; }
-
-    // Most first, then in the words' order.
-    QList<std::pair<QString, int>> mostFirst()
+    // How many raters picked each word, in the order first picked.
+    QList<int> counts() const
     {
-        std::sort(m_counts.begin(), m_counts.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second > b.second : a.first < b.first;
-        });
-        QList<std::pair<QString, int>> counts;
-        counts.reserve(qsizetype(m_counts.size()));
-        for (const auto& [word, count] : m_counts)
-            counts.append({word.toString(), count});
+        QList<int> counts;
+        counts.reserve(qsizetype(m_words.size()));
+        for (const Word& word : m_words)
+            counts.append(word.count);
         return counts;
     }
 
-private:
-    // Picks compare as the evaluation compares them, ignoring case; a row not rated picked
-    // nothing. A lowered pick is viewed where its string keeps it, which does not move as the
-    // strings' vector grows.
-    QStringView pickedWord(const results::GridRowView& row)
+    // The words picked by raters marked wrong, with how many: most first, then in the words'
+    // order.
+    QList<std::pair<QString, int>> wrongMostFirst()
     {
-        if (row[3].isEmpty())
-            return QStringView();
-        if (isLowerAscii(row[2]))
-            return row[2];
-        return m_lowered.emplace_back(row[2].toString().toLower());
+        const auto wrongEnd = std::partition(m_words.begin(), m_words.end(),
+                                             [](const Word& word) { return word.wrong > 0; });
+        std::sort(m_words.begin(), wrongEnd, [](const Word& a, const Word& b) {
+            return a.wrong != b.wrong ? a.wrong > b.wrong : a.word < b.word;
+        });
+        QList<std::pair<QString, int>> wrong;
+        wrong.reserve(wrongEnd - m_words.begin());
+        for (auto word = m_words.begin(); word != wrongEnd; ++word)
+            wrong.append({word->word.toString(), word->wrong});
+        return wrong;
     }
 
-    std::vector<std::pair<QStringView, int>> m_counts;
+private:
+    struct Word
+    {
+        // As compared, lower-cased, and as the first rater who picked it wrote it.
+        QStringView word;
+        QStringView written;
+        int count;
+        int wrong;
+    };
+
+    std::vector<Word>::iterator findWord(QStringView Word::*text, QStringView wanted)
+    {
+        return std::find_if(m_words.begin(), m_words.end(), [text, wanted](const Word& word) {
+            return results::sameText(word.*text, wanted);
+        });
+    }
+
+    // Picks compare as the evaluation compares them, ignoring case. A lowered pick is viewed
+    // where its string keeps it, which does not move as the strings' vector grows.
+    QStringView lowered(QStringView pick)
+    {
+        if (isLowerAscii(pick))
+            return pick;
+        return m_lowered.emplace_back(pick.toString().toLower());
+    }
+
+    std::vector<Word> m_words;
     std::vector<QString> m_lowered;
 };
 
@@ -203,20 +229,29 @@ QString otherRecordingsReason(qsizetype panelSize)
            (panelSize == 1 ? u" rating file of the panel"_s : u" rating files of the panel"_s);
 }
 
-// For each recording, how many raters heard it right and wrong and, for the whole panel, how many
-// picked each distinct word; one pass along the raters' rows.
-PanelFigures panelFigures(const QList<PanelRater>& raters, const AlignedRows& aligned,
-                          PanelDetail detail)
+PanelFigures panelFigures(const QList<PanelRater>& raters, const CountTable& correctness,
+                          std::optional<double> wordAgreement)
 {
     QList<double> percents;
     percents.reserve(raters.size());
     for (const PanelRater& rater : raters)
         percents.append(rater.rating.percent);
+    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
+            flaggedRaters(percents, results::kRatingRowCount)};
+}
 
+// The panel's figures and, for the whole panel, the table of its recordings, in one pass along
+// the raters' rows: for each recording, how many raters heard it right and how many picked each
+// distinct word.
+void workOutFigures(FolderPanel& panel, PanelDetail detail)
+{
+    const AlignedRows aligned(panel.raters);
+    const bool whole = detail == PanelDetail::Whole;
     CountTable correctness;
     CountTable picks;
     correctness.reserve(aligned.recordingCount());
-    picks.reserve(detail == PanelDetail::Whole ? aligned.recordingCount() : 0);
+    picks.reserve(whole ? aligned.recordingCount() : 0);
+    panel.recordings.reserve(whole ? aligned.recordingCount() : 0);
     WordTally words;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
         int correct = 0;
@@ -224,43 +259,20 @@ PanelFigures panelFigures(const QList<PanelRater>& raters, const AlignedRows& al
         for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
             const results::GridRowView& row = aligned.row(r, i);
             correct += results::isMarkedCorrect(row);
-            if (detail == PanelDetail::Whole)
+            if (whole)
                 words.add(row);
         }
         correctness.append({correct, int(aligned.raterCount()) - correct});
-        if (detail == PanelDetail::Whole) {
-            QList<int>& counts = picks.emplace_back();
-            counts.reserve(qsizetype(words.counts().size()));
-            for (const auto& [word, count] : words.counts())
-                counts.append(count);
+        if (whole) {
+            picks.append(words.counts());
+            panel.recordings.append({aligned.firstRows(), i, correct, words.wrongMostFirst()});
         }
     }
-    const std::optional<double> wordAgreement =
-        detail == PanelDetail::Whole ? observedAgreement(padded(std::move(picks))) : std::nullopt;
-    return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
-            flaggedRaters(percents, results::kRatingRowCount)};
-}
-
-QList<RecordingSummary> recordingSummaries(const AlignedRows& aligned)
-{
-    QList<RecordingSummary> summaries;
-    summaries.reserve(aligned.recordingCount());
-    WordTally wrongPicks;
-    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        RecordingSummary& summary = summaries.emplace_back();
-        summary.rows = aligned.firstRows();
-        summary.row = i;
-        wrongPicks.clear();
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
-            const results::GridRowView& row = aligned.row(r, i);
-            if (results::isMarkedCorrect(row))
-                ++summary.correct;
-            else if (!row[3].isEmpty())
-                wrongPicks.add(row);
-        }
-        summary.confusions = wrongPicks.mostFirst();
-    }
-    return summaries;
+    panel.figures =
+        panelFigures(panel.raters, correctness,
+                     whole ? observedAgreement(padded(std::move(picks))) : std::nullopt);
+    for (qsizetype r = 0; r < panel.raters.size(); ++r)
+        panel.raters[r].flagged = panel.figures.flags[r];
 }
 
 } // namespace
@@ -294,12 +306,7 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
         }
     }
 
-    const AlignedRows aligned(panel.raters);
-    panel.figures = panelFigures(panel.raters, aligned, detail);
-    if (detail == PanelDetail::Whole)
-        panel.recordings = recordingSummaries(aligned);
-    for (qsizetype r = 0; r < panel.raters.size(); ++r)
-        panel.raters[r].flagged = panel.figures.flags[r];
+    workOutFigures(panel, detail);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));
