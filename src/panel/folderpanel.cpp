@@ -286,11 +286,15 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
     platform::sortLikeListBox(names);
     QList<results::RatingReadResult> read;
     read.reserve(names.size());
-    // The first rating read lends its header's texts to the others.
+    // The first rating read lends its header's texts to the others. One path string serves every
+    // file, its room kept.
     qsizetype firstRead = -1;
+    QString path = panel.folder;
     for (const QString& name : std::as_const(names)) {
-        read.append(results::readRatingFile(panel.folder + name,
-                                            firstRead < 0 ? nullptr : &*read[firstRead].content));
+        path.truncate(panel.folder.size());
+        path += name;
+        read.append(
+            results::readRatingFile(path, firstRead < 0 ? nullptr : &*read[firstRead].content));
         if (firstRead < 0 && read.back().content)
             firstRead = read.size() - 1;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 
-#include <QFile>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -285,6 +285,18 @@ RatingReadResult parseLineViews(const platform::LineViews& lines, const QString&
             QString()};
 }
 
+// A path as QFile::encodeName gives it, ended by a zero, in room of its own rather than an array
+// allocated for each file.
+using EncodedPath = QVarLengthArray<char, 1024>;
+
+EncodedPath encodedPath(const QString& path)
+{
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    EncodedPath name(encoder.requiredSpace(path.size()) + 1);
+    *encoder.appendToBuffer(name.data(), path) = '\0';
+    return name;
+}
+
 // Room for a file's bytes in place: a rating file fits, so reading one costs no allocation.
 using FileBytes = QVarLengthArray<char, 8 * 1024>;
 
@@ -295,7 +307,7 @@ using FileBytes = QVarLengthArray<char, 8 * 1024>;
 // Empty, or why the file cannot be read.
 QString readBounded(const QString& path, FileBytes& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const EncodedPath name = encodedPath(path);
     struct stat status;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

@@ -17,12 +17,19 @@ namespace results {
 using GridRowView = std::array<QStringView, 4>;
 
 // Plain comparisons, inline, for the few short texts of each of a study's many rows: Qt's own
-// costs a call for each.
+// costs a call for each, and so does memcmp, which is worth it for longer texts only.
 inline bool sameText(QStringView a, QStringView b)
 {
-    return a.size() == b.size() &&
-           (a.isEmpty() ||
-            std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0);
+    constexpr qsizetype kShort = 8;
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > kShort)
+        return std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 inline bool isMarkedCorrect(const GridRowView& row)
