@@ -150,7 +150,7 @@ bool isWavSuffix(QStringView text)
 std::optional<qsizetype> wordColumn(QStringView line, qsizetype end)
 {
     if (end <= kFileWidth) {
-        if (line.size() < kFileWidth || !isBlank(line.mid(end, kFileWidth - end)))
+        if (line.size() < kFileWidth || !isBlank(line.sliced(end, kFileWidth - end)))
             return std::nullopt;
         return kFileWidth;
     }
@@ -177,7 +177,7 @@ Rest parseRating(QStringView tail, GridRowView& row)
     const QStringView evaluation = tail.last(1);
     if (evaluation[0] != u'C' && evaluation[0] != u'I')
         return Rest::BadRating;
-    QStringView response = tail.mid(1).chopped(1);
+    QStringView response = tail.sliced(1, tail.size() - 2);
     if (response.size() == kResponseWidth) {
         while (response.endsWith(u' '))
             response.chop(1);
@@ -204,17 +204,21 @@ Rest parseRowLine(QStringView line, GridRowView& row)
         const char16_t unit = line[dot].unicode();
         if (unit == u'_' && underscoreCount++ < 2)
             underscores[std::size_t(underscoreCount - 1)] = dot;
-        if (unit != u'.' || underscoreCount != 2 || !isWavSuffix(line.mid(dot, 4)))
-            continue;
+        // Views are sliced unchecked where the looks before have bounded them: a row is cut some
+        // ten times, and the checked cuts cost more than the looks.
         const qsizetype end = dot + 4;
-        const QStringView word = line.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+        if (unit != u'.' || underscoreCount != 2 || end > line.size() ||
+            !isWavSuffix(line.sliced(dot, 4)))
+            continue;
+        const QStringView word =
+            line.sliced(underscores[0] + 1, underscores[1] - underscores[0] - 1);
         const std::optional<qsizetype> column = wordColumn(line, end);
-        if (!column || !startsWithText(line.mid(*column), word))
+        if (!column || !startsWithText(line.sliced(*column), word))
             continue;
         // The evaluation's cells are set only by a rating that parses, so they stay empty here.
-        row[0] = line.left(end);
+        row[0] = line.first(end);
         row[1] = word;
-        outcome = parseRating(line.mid(*column + word.size()), row);
+        outcome = parseRating(line.sliced(*column + word.size()), row);
         if (outcome == Rest::Parsed)
             return outcome;
     }

@@ -51,8 +51,9 @@ public:
 
     qsizetype size() const { return m_rows.size(); }
     const GridRowView& operator[](qsizetype i) const { return m_rows[i]; }
-    QList<GridRowView>::const_iterator begin() const { return m_rows.cbegin(); }
-    QList<GridRowView>::const_iterator end() const { return m_rows.cend(); }
+    using const_iterator = QList<GridRowView>::const_iterator;
+    const_iterator begin() const { return m_rows.cbegin(); }
+    const_iterator end() const { return m_rows.cend(); }
 
     QList<GridRow> gridRows() const;
 
