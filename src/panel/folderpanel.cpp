@@ -18,46 +18,41 @@ namespace {
 class AlignedRows
 {
 public:
-    explicit AlignedRows(const QList<PanelRater>& raters) : m_raters(raters)
+    // inFirstOrder tells, for each rater, whether its rows come in the first rater's order.
+    AlignedRows(const QList<PanelRater>& raters, const QList<bool>& inFirstOrder)
+        : m_first(raters.isEmpty() ? nullptr : &raters[0].rating.rows)
     {
-        m_indexes.reserve(std::size_t(raters.size()));
-        for (const PanelRater& rater : raters) {
-            const results::RatingRows& rows = rater.rating.rows;
-            m_indexes.push_back(sameOrder(rows) ? QHash<QStringView, qsizetype>() : indexOf(rows));
+        m_raters.reserve(std::size_t(raters.size()));
+        for (qsizetype r = 0; r < raters.size(); ++r) {
+            const results::RatingRows& rows = raters[r].rating.rows;
+            m_raters.push_back(
+                {rows.begin(), inFirstOrder[r] ? QHash<QStringView, qsizetype>() : indexOf(rows)});
         }
     }
 
-    qsizetype recordingCount() const { return m_raters.isEmpty() ? 0 : rowsOf(0).size(); }
-    qsizetype raterCount() const { return m_raters.size(); }
+    qsizetype recordingCount() const { return m_first ? m_first->size() : 0; }
+    qsizetype raterCount() const { return qsizetype(m_raters.size()); }
 
     // The first rater's rows are in their own order.
-    const results::RatingRows& firstRows() const { return rowsOf(0); }
+    const results::RatingRows& firstRows() const { return *m_first; }
 
     const results::GridRowView& row(qsizetype rater, qsizetype recording) const
     {
-        const results::RatingRows& rows = rowsOf(rater);
-        const QHash<QStringView, qsizetype>& index = m_indexes[std::size_t(rater)];
-        if (index.isEmpty())
-            return rows[recording];
+        const Rater& rows = m_raters[std::size_t(rater)];
+        if (rows.index.isEmpty())
+            return rows.begin[recording];
         static const results::GridRowView kNone;
-        const qsizetype i = index.value(rowsOf(0)[recording][0], -1);
-        return i < 0 ? kNone : rows[i];
+        const qsizetype i = rows.index.value((*m_first)[recording][0], -1);
+        return i < 0 ? kNone : rows.begin[i];
     }
 
 private:
-    const results::RatingRows& rowsOf(qsizetype rater) const { return m_raters[rater].rating.rows; }
-
-    bool sameOrder(const results::RatingRows& rows) const
+    struct Rater
     {
-        const results::RatingRows& first = rowsOf(0);
-        return rows.size() == first.size() &&
-               std::equal(rows.begin(), rows.end(), first.begin(), sameFile);
-    }
-
-    static bool sameFile(const results::GridRowView& a, const results::GridRowView& b)
-    {
-        return results::sameText(a[0], b[0]);
-    }
+        results::RatingRows::const_iterator begin;
+        // Empty for rows in the first rater's order.
+        QHash<QStringView, qsizetype> index;
+    };
 
     static QHash<QStringView, qsizetype> indexOf(const results::RatingRows& rows)
     {
@@ -67,8 +62,8 @@ private:
         return index;
     }
 
-    const QList<PanelRater>& m_raters;
-    std::vector<QHash<QStringView, qsizetype>> m_indexes;
+    const results::RatingRows* m_first;
+    std::vector<Rater> m_raters;
 };
 
 // Whether toLower would give text back as it is: picks are lower-case ASCII as a rule, and telling
@@ -186,37 +181,48 @@ QList<QStringView> sortedFiles(const results::RatingRows& rows)
     return files;
 }
 
-// Whether two ratings rate the same recordings; ratings of one panel list them in the same
-// order as a rule, which is told without sorting.
-bool sameRecordings(const results::RatingRows& a, const results::RatingRows& b)
+enum class Recordings
+{
+    Other,
+    SameOrder,
+    OtherOrder
+};
+
+// Whether two ratings rate the same recordings, and in the same order; ratings of one panel list
+// them in the same order as a rule, which is told without sorting.
+Recordings recordingsOf(const results::RatingRows& a, const results::RatingRows& b)
 {
     if (a.size() != b.size())
-        return false;
+        return Recordings::Other;
     const auto sameFile = [](const results::GridRowView& x, const results::GridRowView& y) {
         return results::sameText(x[0], y[0]);
     };
-    return std::equal(a.begin(), a.end(), b.begin(), sameFile) || sortedFiles(a) == sortedFiles(b);
+    if (std::equal(a.begin(), a.end(), b.begin(), sameFile))
+        return Recordings::SameOrder;
+    return sortedFiles(a) == sortedFiles(b) ? Recordings::OtherOrder : Recordings::Other;
 }
 
 // The files of the largest group rating the same recordings; of equal groups, the one whose
-// first file comes first.
-QList<qsizetype> majority(const QList<results::RatingReadResult>& read)
+// first file comes first. Each with whether its rows come in the order of the group's first.
+QList<std::pair<qsizetype, bool>> majority(const QList<results::RatingReadResult>& read)
 {
-    QList<QList<qsizetype>> groups;
+    QList<QList<std::pair<qsizetype, bool>>> groups;
     for (qsizetype i = 0; i < read.size(); ++i) {
         if (!read[i].content)
             continue;
+        Recordings recordings = Recordings::Other;
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
-            return sameRecordings(read[members[0]].content->rows, read[i].content->rows);
+            recordings = recordingsOf(read[members[0].first].content->rows, read[i].content->rows);
+            return recordings != Recordings::Other;
         });
         if (group == groups.end())
-            groups.append(QList<qsizetype>{i});
+            groups.append({{i, true}});
         else
-            group->append(i);
+            group->append({i, recordings == Recordings::SameOrder});
     }
-    QList<qsizetype> best;
+    QList<std::pair<qsizetype, bool>> best;
     // Groups stand in the order of their first files, so the first of the largest wins.
-    for (const QList<qsizetype>& group : std::as_const(groups)) {
+    for (const auto& group : std::as_const(groups)) {
         if (group.size() > best.size())
             best = group;
     }
@@ -243,9 +249,9 @@ PanelFigures panelFigures(const QList<PanelRater>& raters, const CountTable& cor
 // The panel's figures and, for the whole panel, the table of its recordings, in one pass along
 // the raters' rows: for each recording, how many raters heard it right and how many picked each
 // distinct word.
-void workOutFigures(FolderPanel& panel, PanelDetail detail)
+void workOutFigures(FolderPanel& panel, const QList<bool>& inFirstOrder, PanelDetail detail)
 {
-    const AlignedRows aligned(panel.raters);
+    const AlignedRows aligned(panel.raters, inFirstOrder);
     const bool whole = detail == PanelDetail::Whole;
     CountTable correctness;
     CountTable picks;
@@ -299,10 +305,13 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
             firstRead = read.size() - 1;
     }
 
-    const QList<qsizetype> kept = majority(read);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (kept.contains(i)) {
+    const QList<std::pair<qsizetype, bool>> kept = majority(read);
+    QList<bool> inFirstOrder;
+    for (qsizetype i = 0, k = 0; i < names.size(); ++i) {
+        // The panel's files come in the order read.
+        if (k < kept.size() && kept[k].first == i) {
             panel.raters.append({std::move(names[i]), std::move(*read[i].content), false});
+            inFirstOrder.append(kept[k++].second);
         } else {
             panel.setAside.append({std::move(names[i]), read[i].content
                                                             ? otherRecordingsReason(kept.size())
@@ -310,7 +319,7 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
         }
     }
 
-    workOutFigures(panel, detail);
+    workOutFigures(panel, inFirstOrder, detail);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));
