@@ -214,16 +214,17 @@ private:
 
 // A recording's fields (file, word number, target word) where an earlier row of the same number
 // wrote them: the raters of a folder rate the same recordings, so their rows copy those bytes
-// rather than write the same texts again.
+// rather than write the same texts again. The views are of the panel's ratings, which outlive the
+// export.
 struct WrittenRecording
 {
-    QString file;
-    QString wordNumber;
+    QStringView file;
+    QStringView wordNumber;
     qsizetype begin = 0;
     qsizetype end = 0;
 };
 
-void writeRecording(CsvWriter& csv, const results::GridRow& row, WrittenRecording& earlier)
+void writeRecording(CsvWriter& csv, const results::GridRowView& row, WrittenRecording& earlier)
 {
     if (!earlier.file.isEmpty() && row[0] == earlier.file && row[1] == earlier.wordNumber) {
         csv.writtenAgain(earlier.begin, earlier.end);
@@ -234,7 +235,7 @@ void writeRecording(CsvWriter& csv, const results::GridRow& row, WrittenRecordin
     earlier = {row[0], row[1], begin, csv.position()};
 }
 
-QString correctField(const QString& evaluation)
+QString correctField(QStringView evaluation)
 {
     if (evaluation == u"C"_s)
         return u"1"_s;
@@ -362,7 +363,7 @@ QByteArray folderCsvRows(const FolderPanel& panel)
         commonFields.fields({absoluteFolder, rater.fileName});
         const QByteArray common = std::move(commonFields).take();
         for (qsizetype i = 0; i < rating.rows.size(); ++i) {
-            const results::GridRow& row = rating.rows[i];
+            const results::GridRowView& row = rating.rows[i];
             RunRow kept = run.value(int(i + 1));
             // A record row of another recording is no record of this one.
             if (!kept.file.isEmpty() && kept.file != row[0])

@@ -12,96 +12,154 @@ namespace panel {
 
 namespace {
 
-// Each rating's row of each recording of the first rating, so raters are compared recording by
-// recording even if their rows came in another order. Rows in the first rating's order, the
+// Each rater's row of each recording of the first rater, so raters are compared recording by
+// recording even if their rows came in another order. Rows in the first rater's order, the
 // usual case, are taken by position without looking names up.
 class AlignedRows
 {
 public:
-    explicit AlignedRows(const QList<results::RatingFileContent>& ratings) : m_ratings(ratings)
+    // inFirstOrder tells, for each rater, whether its rows come in the first rater's order.
+    AlignedRows(const QList<PanelRater>& raters, const QList<bool>& inFirstOrder)
+        : m_first(raters.isEmpty() ? nullptr : &raters[0].rating.rows)
     {
-        for (const results::RatingFileContent& rating : ratings)
-            m_indexes.push_back(sameOrder(rating) ? QHash<QString, qsizetype>() : indexOf(rating));
+        m_raters.reserve(std::size_t(raters.size()));
+        for (qsizetype r = 0; r < raters.size(); ++r) {
+            const results::RatingRows& rows = raters[r].rating.rows;
+            m_raters.push_back(
+                {rows.begin(), inFirstOrder[r] ? QHash<QStringView, qsizetype>() : indexOf(rows)});
+        }
     }
 
-    qsizetype recordingCount() const { return m_ratings.isEmpty() ? 0 : m_ratings[0].rows.size(); }
-    qsizetype raterCount() const { return m_ratings.size(); }
+    qsizetype recordingCount() const { return m_first ? m_first->size() : 0; }
+    qsizetype raterCount() const { return qsizetype(m_raters.size()); }
 
-    const results::GridRow& row(qsizetype rater, qsizetype recording) const
+    // The first rater's rows are in their own order.
+    const results::RatingRows& firstRows() const { return *m_first; }
+
+    const results::GridRowView& row(qsizetype rater, qsizetype recording) const
     {
-        const QList<results::GridRow>& rows = m_ratings[rater].rows;
-        if (m_indexes[rater].isEmpty())
-            return rows[recording];
-        static const results::GridRow kNone;
-        const qsizetype i = m_indexes[rater].value(m_ratings[0].rows[recording][0], -1);
-        return i < 0 ? kNone : rows[i];
+        const Rater& rows = m_raters[std::size_t(rater)];
+        if (rows.index.isEmpty())
+            return rows.begin[recording];
+        static const results::GridRowView kNone;
+        const qsizetype i = rows.index.value((*m_first)[recording][0], -1);
+        return i < 0 ? kNone : rows.begin[i];
     }
 
 private:
-    bool sameOrder(const results::RatingFileContent& rating) const
+    struct Rater
     {
-        const QList<results::GridRow>& first = m_ratings[0].rows;
-        if (rating.rows.size() != first.size())
-            return false;
-        for (qsizetype i = 0; i < first.size(); ++i) {
-            if (rating.rows[i][0] != first[i][0])
-                return false;
-        }
-        return true;
-    }
+        results::RatingRows::const_iterator begin;
+        // Empty for rows in the first rater's order.
+        QHash<QStringView, qsizetype> index;
+    };
 
-    static QHash<QString, qsizetype> indexOf(const results::RatingFileContent& rating)
+    static QHash<QStringView, qsizetype> indexOf(const results::RatingRows& rows)
     {
-        QHash<QString, qsizetype> index;
-        for (qsizetype i = 0; i < rating.rows.size(); ++i)
-            index.insert(rating.rows[i][0], i);
+        QHash<QStringView, qsizetype> index;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            index.insert(rows[i][0], i);
         return index;
     }
 
-    const QList<results::RatingFileContent>& m_ratings;
-    std::vector<QHash<QString, qsizetype>> m_indexes;
+    const results::RatingRows* m_first;
+    std::vector<Rater> m_raters;
 };
-
-bool isCorrect(const results::GridRow& row)
-{
-    return row[3].size() == 1 && row[3][0] == u'C';
-}
 
 // Whether toLower would give text back as it is: picks are lower-case ASCII as a rule, and telling
 // that is far cheaper than Qt's look-up of every character's case.
-bool isLowerAscii(const QString& text)
+bool isLowerAscii(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x80 && (c.unicode() < u'A' || c.unicode() > u'Z');
-    });
-}
-
-// Picks compare as the evaluation compares them, ignoring case; a row not rated picked nothing.
-QString pickedWord(const results::GridRow& row)
-{
-    if (row[3].isEmpty())
-        return QString();
-    return isLowerAscii(row[2]) ? row[2] : row[2].toLower();
-}
-
-// How many times each word stands in words, most first, then in the words' order. A panel
-// picks few distinct words for a recording, so a look along the few found so far is enough.
-QList<std::pair<QString, int>> wordCounts(const QStringList& words)
-{
-    QList<std::pair<QString, int>> counts;
-    for (const QString& word : words) {
-        const auto found = std::find_if(counts.begin(), counts.end(),
-                                        [&word](const auto& count) { return count.first == word; });
-        if (found == counts.end())
-            counts.append({word, 1});
-        else
-            ++found->second;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return false;
     }
-    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
-    return counts;
+    return true;
 }
+
+// The words picked for one recording, each with how many raters picked it and how many of those
+// were marked wrong. A panel picks few distinct words for a recording, so a look along those
+// found so far is enough; the room is kept from one recording to the next.
+class WordTally
+{
+public:
+    void clear()
+    {
+        m_words.clear();
+        m_lowered.clear();
+    }
+
+    void add(const results::GridRowView& row)
+    {
+        // A row not rated picked nothing. A pick written as an earlier one is that one's word,
+        // which spares lowering it again.
+        const QStringView written = row[3].isEmpty() ? QStringView() : row[2];
+        auto found = findWord(&Word::written, written);
+        if (found == m_words.end()) {
+            const QStringView word = lowered(written);
+            found = findWord(&Word::word, word);
+            if (found == m_words.end())
+                found = m_words.insert(m_words.end(), {word, written, 0, 0});
+        }
+        ++found->count;
+        found->wrong += !row[3].isEmpty() && !results::isMarkedCorrect(row);
+    }
+
+    // How many raters picked each word, in the order first picked.
+    QList<int> counts() const
+    {
+        QList<int> counts;
+        counts.reserve(qsizetype(m_words.size()));
+        for (const Word& word : m_words)
+            counts.append(word.count);
+        return counts;
+    }
+
+    // The words picked by raters marked wrong, with how many: most first, then in the words'
+    // order.
+    QList<std::pair<QString, int>> wrongMostFirst()
+    {
+        const auto wrongEnd = std::partition(m_words.begin(), m_words.end(),
+                                             [](const Word& word) { return word.wrong > 0; });
+        std::sort(m_words.begin(), wrongEnd, [](const Word& a, const Word& b) {
+            return a.wrong != b.wrong ? a.wrong > b.wrong : a.word < b.word;
+        });
+        QList<std::pair<QString, int>> wrong;
+        wrong.reserve(wrongEnd - m_words.begin());
+        for (auto word = m_words.begin(); word != wrongEnd; ++word)
+            wrong.append({word->word.toString(), word->wrong});
+        return wrong;
+    }
+
+private:
+    struct Word
+    {
+        // As compared, lower-cased, and as the first rater who picked it wrote it.
+        QStringView word;
+        QStringView written;
+        int count;
+        int wrong;
+    };
+
+    std::vector<Word>::iterator findWord(QStringView Word::*text, QStringView wanted)
+    {
+        return std::find_if(m_words.begin(), m_words.end(), [text, wanted](const Word& word) {
+            return results::sameText(word.*text, wanted);
+        });
+    }
+
+    // Picks compare as the evaluation compares them, ignoring case. A lowered pick is viewed
+    // where its string keeps it, which does not move as the strings' vector grows.
+    QStringView lowered(QStringView pick)
+    {
+        if (isLowerAscii(pick))
+            return pick;
+        return m_lowered.emplace_back(pick.toString().toLower());
+    }
+
+    std::vector<Word> m_words;
+    std::vector<QString> m_lowered;
+};
 
 // Rows of different lengths are padded with zeros, which count no pair of raters.
 CountTable padded(CountTable table)
@@ -114,47 +172,57 @@ CountTable padded(CountTable table)
     return table;
 }
 
-QStringList sortedFiles(const results::RatingFileContent& rating)
+QList<QStringView> sortedFiles(const results::RatingRows& rows)
 {
-    QStringList files;
-    for (const results::GridRow& row : rating.rows)
+    QList<QStringView> files;
+    for (const results::GridRowView& row : rows)
         files.append(row[0]);
-    files.sort();
+    std::sort(files.begin(), files.end());
     return files;
 }
 
-// Whether two ratings rate the same recordings; ratings of one panel list them in the same
-// order as a rule, which is told without sorting.
-bool sameRecordings(const results::RatingFileContent& a, const results::RatingFileContent& b)
+enum class Recordings
 {
-    if (a.rows.size() != b.rows.size())
-        return false;
-    const auto sameFile = [](const results::GridRow& x, const results::GridRow& y) {
-        return x[0] == y[0];
+    Other,
+    SameOrder,
+    OtherOrder
+};
+
+// Whether two ratings rate the same recordings, and in the same order; ratings of one panel list
+// them in the same order as a rule, which is told without sorting.
+Recordings recordingsOf(const results::RatingRows& a, const results::RatingRows& b)
+{
+    if (a.size() != b.size())
+        return Recordings::Other;
+    const auto sameFile = [](const results::GridRowView& x, const results::GridRowView& y) {
+        return results::sameText(x[0], y[0]);
     };
-    return std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), sameFile) ||
-           sortedFiles(a) == sortedFiles(b);
+    if (std::equal(a.begin(), a.end(), b.begin(), sameFile))
+        return Recordings::SameOrder;
+    return sortedFiles(a) == sortedFiles(b) ? Recordings::OtherOrder : Recordings::Other;
 }
 
 // The files of the largest group rating the same recordings; of equal groups, the one whose
-// first file comes first.
-QList<qsizetype> majority(const QList<std::optional<results::RatingFileContent>>& read)
+// first file comes first. Each with whether its rows come in the order of the group's first.
+QList<std::pair<qsizetype, bool>> majority(const QList<results::RatingReadResult>& read)
 {
-    QList<QList<qsizetype>> groups;
+    QList<QList<std::pair<qsizetype, bool>>> groups;
     for (qsizetype i = 0; i < read.size(); ++i) {
-        if (!read[i])
+        if (!read[i].content)
             continue;
+        Recordings recordings = Recordings::Other;
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
-            return sameRecordings(*read[members[0]], *read[i]);
+            recordings = recordingsOf(read[members[0].first].content->rows, read[i].content->rows);
+            return recordings != Recordings::Other;
         });
         if (group == groups.end())
-            groups.append(QList<qsizetype>{i});
+            groups.append({{i, true}});
         else
-            group->append(i);
+            group->append({i, recordings == Recordings::SameOrder});
     }
-    QList<qsizetype> best;
+    QList<std::pair<qsizetype, bool>> best;
     // Groups stand in the order of their first files, so the first of the largest wins.
-    for (const QList<qsizetype>& group : std::as_const(groups)) {
+    for (const auto& group : std::as_const(groups)) {
         if (group.size() > best.size())
             best = group;
     }
@@ -167,65 +235,53 @@ QString otherRecordingsReason(qsizetype panelSize)
            (panelSize == 1 ? u" rating file of the panel"_s : u" rating files of the panel"_s);
 }
 
-// How many raters picked each distinct word, per recording.
-CountTable pickCounts(const AlignedRows& aligned)
-{
-    CountTable picks;
-    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        QStringList words;
-        words.reserve(aligned.raterCount());
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
-            words.append(pickedWord(aligned.row(r, i)));
-        QList<int>& counts = picks.emplace_back();
-        for (const auto& [word, count] : wordCounts(words))
-            counts.append(count);
-    }
-    return picks;
-}
-
-} // namespace
-
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings, PanelDetail detail)
+PanelFigures panelFigures(const QList<PanelRater>& raters, const CountTable& correctness,
+                          std::optional<double> wordAgreement)
 {
     QList<double> percents;
-    for (const results::RatingFileContent& rating : ratings)
-        percents.append(rating.percent);
-
-    const AlignedRows aligned(ratings);
-    CountTable correctness;
-    for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        int correct = 0;
-        for (qsizetype r = 0; r < aligned.raterCount(); ++r)
-            correct += isCorrect(aligned.row(r, i));
-        correctness.append({correct, int(aligned.raterCount()) - correct});
-    }
-    const std::optional<double> wordAgreement = detail == PanelDetail::Whole
-                                                    ? observedAgreement(padded(pickCounts(aligned)))
-                                                    : std::nullopt;
+    percents.reserve(raters.size());
+    for (const PanelRater& rater : raters)
+        percents.append(rater.rating.percent);
     return {spread(percents), gwetAC1(correctness), fleissKappa(correctness), wordAgreement,
             flaggedRaters(percents, results::kRatingRowCount)};
 }
 
-QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings)
+// The panel's figures and, for the whole panel, the table of its recordings, in one pass along
+// the raters' rows: for each recording, how many raters heard it right and how many picked each
+// distinct word.
+void workOutFigures(FolderPanel& panel, const QList<bool>& inFirstOrder, PanelDetail detail)
 {
-    const AlignedRows aligned(ratings);
-    QList<RecordingSummary> summaries;
+    const AlignedRows aligned(panel.raters, inFirstOrder);
+    const bool whole = detail == PanelDetail::Whole;
+    CountTable correctness;
+    CountTable picks;
+    correctness.reserve(aligned.recordingCount());
+    picks.reserve(whole ? aligned.recordingCount() : 0);
+    panel.recordings.reserve(whole ? aligned.recordingCount() : 0);
+    WordTally words;
     for (qsizetype i = 0; i < aligned.recordingCount(); ++i) {
-        const results::GridRow& first = aligned.row(0, i);
-        RecordingSummary summary{first[0], first[1], results::targetWordOf(first[0]), 0, {}};
-        QStringList wrongPicks;
+        int correct = 0;
+        words.clear();
         for (qsizetype r = 0; r < aligned.raterCount(); ++r) {
-            const results::GridRow& row = aligned.row(r, i);
-            if (isCorrect(row))
-                ++summary.correct;
-            else if (!row[3].isEmpty())
-                wrongPicks.append(pickedWord(row));
+            const results::GridRowView& row = aligned.row(r, i);
+            correct += results::isMarkedCorrect(row);
+            if (whole)
+                words.add(row);
         }
-        summary.confusions = wordCounts(wrongPicks);
-        summaries.append(std::move(summary));
+        correctness.append({correct, int(aligned.raterCount()) - correct});
+        if (whole) {
+            picks.append(words.counts());
+            panel.recordings.append({aligned.firstRows(), i, correct, words.wrongMostFirst()});
+        }
     }
-    return summaries;
+    panel.figures =
+        panelFigures(panel.raters, correctness,
+                     whole ? observedAgreement(padded(std::move(picks))) : std::nullopt);
+    for (qsizetype r = 0; r < panel.raters.size(); ++r)
+        panel.raters[r].flagged = panel.figures.flags[r];
 }
+
+} // namespace
 
 FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 {
@@ -234,44 +290,44 @@ FolderPanel summariseFolder(const QString& folder, PanelDetail detail)
 
     QStringList names = platform::listMatchingFiles(panel.folder, u"*.prl"_s);
     platform::sortLikeListBox(names);
-    QList<std::optional<results::RatingFileContent>> read;
-    QStringList refusals;
-    // The first rating read lends its texts to the others.
-    std::optional<results::RatingFileContent> first;
+    QList<results::RatingReadResult> read;
+    read.reserve(names.size());
+    // The first rating read lends its header's texts to the others. One path string serves every
+    // file, its room kept.
+    qsizetype firstRead = -1;
+    QString path = panel.folder;
     for (const QString& name : std::as_const(names)) {
-        results::RatingReadResult result =
-            results::readRatingFile(panel.folder + name, first ? &*first : nullptr);
-        if (!first)
-            first = result.content;
-        read.append(std::move(result.content));
-        refusals.append(result.refusal);
+        path.truncate(panel.folder.size());
+        path += name;
+        read.append(
+            results::readRatingFile(path, firstRead < 0 ? nullptr : &*read[firstRead].content));
+        if (firstRead < 0 && read.back().content)
+            firstRead = read.size() - 1;
     }
 
-    const QList<qsizetype> kept = majority(read);
-    QList<results::RatingFileContent> ratings;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (kept.contains(i)) {
-            panel.raters.append({names[i], *read[i], false});
-            ratings.append(*read[i]);
+    const QList<std::pair<qsizetype, bool>> kept = majority(read);
+    QList<bool> inFirstOrder;
+    for (qsizetype i = 0, k = 0; i < names.size(); ++i) {
+        // The panel's files come in the order read.
+        if (k < kept.size() && kept[k].first == i) {
+            panel.raters.append({std::move(names[i]), std::move(*read[i].content), false});
+            inFirstOrder.append(kept[k++].second);
         } else {
-            panel.setAside.append(
-                {names[i], read[i] ? otherRecordingsReason(kept.size()) : refusals[i]});
+            panel.setAside.append({std::move(names[i]), read[i].content
+                                                            ? otherRecordingsReason(kept.size())
+                                                            : std::move(read[i].refusal)});
         }
     }
 
-    panel.figures = panelFigures(ratings, detail);
-    for (qsizetype r = 0; r < panel.raters.size(); ++r)
-        panel.raters[r].flagged = panel.figures.flags[r];
-    if (detail == PanelDetail::Whole)
-        panel.recordings = recordingSummaries(ratings);
+    workOutFigures(panel, inFirstOrder, detail);
 
     const identification::IDInfoReadResult idInfo =
         identification::readIDInfoFile(identification::idInfoPath(panel.folder));
     panel.childFromIdInfo = idInfo.record.has_value();
     if (idInfo.record)
         panel.child = *idInfo.record;
-    else if (!ratings.isEmpty())
-        panel.child = ratings[0].child;
+    else if (!panel.raters.isEmpty())
+        panel.child = panel.raters[0].rating.child;
     return panel;
 }
 

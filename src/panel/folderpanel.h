@@ -27,12 +27,16 @@ struct PanelFigures
 // What the panel heard in one recording.
 struct RecordingSummary
 {
-    QString file;
-    QString wordNumber;
-    QString target;
+    // The first rater's rows, where the recording's texts are viewed rather than copied.
+    results::RatingRows rows;
+    qsizetype row = 0;
     int correct = 0;
     // The words picked instead, lower-cased, with how many raters picked each: most first.
     QList<std::pair<QString, int>> confusions;
+
+    QStringView file() const { return rows[row][0]; }
+    QStringView wordNumber() const { return rows[row][1]; }
+    QStringView target() const { return results::targetWordIn(file()); }
 };
 
 // How much of a panel is worked out: all of it for the panel's window and report, or what a
@@ -43,11 +47,6 @@ enum class PanelDetail
     Whole,
     ForStudy
 };
-
-// Ratings of the same 50 recordings, rows matched by file name, in the first rating's order.
-PanelFigures panelFigures(const QList<results::RatingFileContent>& ratings,
-                          PanelDetail detail = PanelDetail::Whole);
-QList<RecordingSummary> recordingSummaries(const QList<results::RatingFileContent>& ratings);
 
 struct PanelRater
 {
@@ -80,7 +79,8 @@ struct FolderPanel
 
 // Reads every rating file of the folder as the program counts them ("*.prl", regular files,
 // not hidden). Files refused by the reader and files of other recordings than the largest group
-// of files rating the same recordings are set aside with their reason.
+// of files rating the same recordings are set aside with their reason. The raters' rows are
+// matched by file name, in the first rater's order.
 FolderPanel summariseFolder(const QString& folder, PanelDetail detail = PanelDetail::Whole);
 
 } // namespace panel

@@ -90,7 +90,7 @@ QStringList recordingCells(int row, const RecordingSummary& recording, int rater
     for (const auto& [word, count] : recording.confusions)
         heard.append((word.isEmpty() ? u"(empty)"_s : word) + u" ("_s + QString::number(count) +
                      u')');
-    return {QString::number(row), recording.wordNumber, recording.target,
+    return {QString::number(row), recording.wordNumber().toString(), recording.target().toString(),
             QString::number(recording.correct) + u" of "_s + QString::number(raterCount),
             heard.join(u", "_s)};
 }

@@ -1,6 +1,8 @@
 #include "statistics.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <numeric>
@@ -75,7 +77,21 @@ Spread spread(const QList<double>& values)
 
 double tQuantile975(int df)
 {
-    return boost::math::quantile(boost::math::students_t(df), 0.975);
+    // Panels of a few raters ask for the same few quantiles again and again, each costing some
+    // microseconds of the distribution's series, so those are kept once worked out; 0 is none yet.
+    static std::array<std::atomic<double>, 64> kept{};
+    const auto quantile = [df] {
+        return boost::math::quantile(boost::math::students_t(df), 0.975);
+    };
+    if (df >= int(kept.size()))
+        return quantile();
+    std::atomic<double>& known = kept[std::size_t(df)];
+    double q = known.load(std::memory_order_relaxed);
+    if (q == 0) {
+        q = quantile();
+        known.store(q, std::memory_order_relaxed);
+    }
+    return q;
 }
 
 std::optional<double> observedAgreement(const CountTable& counts)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
@@ -96,14 +97,47 @@ const QRegularExpression& wildcardExpression(const QString& wildcard)
     return *found;
 }
 
-// A name with a byte that is not UTF-8 decodes to another name, of no file the program could open
-// again; a listing leaves it out, as QDir's does.
-bool survivesDecoding(const char* name, const QString& decoded)
+bool isAscii(std::string_view bytes)
 {
-    const std::string_view bytes(name);
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii || QFile::encodeName(decoded) == QByteArrayView(bytes.data(), bytes.size());
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A listed name, decoded; an ASCII name, the usual one, is its own Latin-1 decoding, made far more
+// cheaply than by the locale's decoder. Nothing for a name with a byte that is not UTF-8: it
+// decodes to another name, of no file the program could open again, and a listing leaves it out,
+// as QDir's does.
+std::optional<QString> decodedName(std::string_view bytes, bool ascii)
+{
+    if (ascii)
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QString decoded = QFile::decodeName(bytes.data());
+    if (QFile::encodeName(decoded) != QByteArrayView(bytes.data(), qsizetype(bytes.size())))
+        return std::nullopt;
+    return decoded;
+}
+
+// The ending of a wildcard that is "*" and plain ASCII after it, such as "*.prl". An ASCII name
+// matches it when it ends so, ignoring ASCII case: the only other characters that fold to ASCII
+// letters lie beyond ASCII, so that is what the wildcard's caseless expression tells, without
+// running it for each name.
+std::optional<QByteArray> plainAsciiEnding(const QString& wildcard)
+{
+    if (!wildcard.startsWith(u'*'))
+        return std::nullopt;
+    const QStringView ending = QStringView(wildcard).mid(1);
+    for (const QChar c : ending) {
+        if (c.unicode() >= 0x80 || QStringView(u"*?[]\\").contains(c))
+            return std::nullopt;
+    }
+    return ending.toLatin1();
+}
+
+bool endsWithIgnoringAsciiCase(std::string_view name, QByteArrayView ending)
+{
+    return name.size() >= std::size_t(ending.size()) &&
+           QByteArrayView(name.data() + name.size() - ending.size(), ending.size())
+                   .compare(ending, Qt::CaseInsensitive) == 0;
 }
 
 // A file as a folder's listing shows files: a regular file, or a link to anything but a folder;
@@ -115,6 +149,24 @@ bool isListedFile(DIR* dir, const dirent* entry)
         return type == DT_REG;
     struct stat target;
     return fstatat(dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+}
+
+// Where the next line end stands in text from from on, or text's size. memchr looks for its byte
+// many bytes at a time, far faster than a look along the units; a unit that merely holds that
+// byte is passed over.
+qsizetype lineEndFrom(QStringView text, qsizetype from)
+{
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    const std::size_t size = std::size_t(text.size()) * sizeof(QChar);
+    for (std::size_t at = std::size_t(from) * sizeof(QChar); at < size; ++at) {
+        const void* found = std::memchr(bytes + at, '\n', size - at);
+        if (!found)
+            break;
+        at = std::size_t(static_cast<const char*>(found) - bytes);
+        if (text[qsizetype(at / sizeof(QChar))] == u'\n')
+            return qsizetype(at / sizeof(QChar));
+    }
+    return text.size();
 }
 
 } // namespace
@@ -146,14 +198,21 @@ QStringList listMatchingFiles(const QString& folder, const QString& wildcard)
     if (!dir)
         return {};
     const QRegularExpression& pattern = wildcardExpression(wildcard);
+    const std::optional<QByteArray> ending = plainAsciiEnding(wildcard);
     QStringList names;
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue;
-        QString name = QFile::decodeName(entry->d_name);
-        if (pattern.match(name).hasMatch() && survivesDecoding(entry->d_name, name) &&
-            isListedFile(dir.get(), entry))
-            names.append(std::move(name).trimmed());
+        const std::string_view bytes(entry->d_name);
+        const bool ascii = isAscii(bytes);
+        const bool plain = ascii && ending;
+        if (plain && !endsWithIgnoringAsciiCase(bytes, *ending))
+            continue;
+        std::optional<QString> name = decodedName(bytes, ascii);
+        if (!name || (!plain && !pattern.match(*name).hasMatch()) ||
+            !isListedFile(dir.get(), entry))
+            continue;
+        names.append(std::move(*name).trimmed());
     }
     return names;
 }
@@ -233,21 +292,19 @@ QString decodeText(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
-    // A sequence cut off by the end is held back, not an error: a last ASCII byte shows it.
-    const QString end = utf8.decode(QByteArrayView("\n"));
+    // A sequence cut off by the end is held back, not an error: a last ASCII byte shows it. The
+    // few characters that gives are decoded into room of their own rather than a new string.
+    std::array<QChar, 8> end;
+    utf8.appendToBuffer(end.data(), QByteArrayView("\n"));
     return utf8.hasError() ? decodeCp1252(bytes.toByteArray()) : text;
 }
 
-QList<QStringView> lineViews(const QString& text)
+LineViews lineViews(QStringView text)
 {
-    QList<QStringView> lines;
-    // Room for lines of 32 characters or more, such as a rating file's sixty, made at once.
-    lines.reserve(text.size() / 32 + 1);
+    LineViews lines;
     for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = QStringView(text).mid(start, end - start);
+        const qsizetype end = lineEndFrom(text, start);
+        QStringView line = text.mid(start, end - start);
         if (line.endsWith(u'\r'))
             line.chop(1);
         lines.append(line);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <dirent.h>
 #include <memory>
 #include <optional>
@@ -66,8 +67,10 @@ std::optional<QStringList> readTextLines(const QString& path);
 // A small text already in memory, decoded and split into lines as TextLineReader reads a file:
 // for readers of many small files, where one read per file is much faster than a read per line.
 QString decodeText(QByteArrayView bytes);
-// The lines of a decoded text, without their line ends, as views into it.
-QList<QStringView> lineViews(const QString& text);
+// The lines of a decoded text, without their line ends, as views into it; a rating file's
+// sixty and more fit without a heap allocation.
+using LineViews = QVarLengthArray<QStringView, 64>;
+LineViews lineViews(QStringView text);
 QStringList textLines(QByteArrayView bytes);
 
 enum class SaveError

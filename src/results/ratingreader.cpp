@@ -2,11 +2,11 @@
 
 #include "platform/files.h"
 
-#include <QFile>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -63,13 +63,6 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-std::optional<QString> labelledValue(QStringView line, const QString& label)
-{
-    if (!line.startsWith(label))
-        return std::nullopt;
-    return line.mid(label.size()).trimmed().toString();
-}
-
 // The whole number of one to three digits before "%", 0 to 100.
 std::optional<int> percentOf(const QString& value)
 {
@@ -93,47 +86,63 @@ qsizetype indexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
     return found == text.end() ? -1 : found - text.begin();
 }
 
-// Plain comparisons, inline, for the few short texts of each of a study's many rows.
-bool sameText(QStringView a, QStringView b)
-{
-    return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), std::size_t(a.size()) * sizeof(QChar)) == 0;
-}
-
 bool startsWithText(QStringView text, QStringView start)
 {
     return text.size() >= start.size() && sameText(text.first(start.size()), start);
 }
 
-bool isBlank(QStringView text)
+std::optional<QStringView> labelledValue(QStringView line, const QString& label)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+    if (!startsWithText(line, label))
+        return std::nullopt;
+    return line.mid(label.size()).trimmed();
 }
 
-// A recording's name holds exactly two "_"; its word number stands between them.
-std::optional<QStringView> wordNumberOf(QStringView fileName)
+// The values of lines 1 to 8 of earlier, a rating of the same folder, where it has one.
+std::array<const QString*, 8> earlierValues(const RatingFileContent* earlier)
 {
-    std::array<qsizetype, 3> underscores{};
-    std::size_t found = 0;
-    for (qsizetype i = 0; i < fileName.size() && found < underscores.size(); ++i) {
-        if (fileName[i] == u'_')
-            underscores[found++] = i;
+    if (!earlier)
+        return {};
+    return {&earlier->child.childsName,
+            &earlier->child.dateOfBirth,
+            &earlier->child.examinersName,
+            &earlier->child.dateOfTest,
+            &earlier->ratersName,
+            &earlier->dateOfScoring,
+            nullptr,
+            &earlier->folder};
+}
+
+// A header value, shared with the same one of an earlier rating when it reads the same: the
+// raters of one folder write the same child, examiner, dates and folder.
+QString sharedValue(QStringView value, const QString* earlier)
+{
+    return earlier && sameText(*earlier, value) ? *earlier : value.toString();
+}
+
+// The small tests of each row's characters are plain loops: the standard algorithms cost several
+// times as much here, and a panel tests thousands of rows.
+bool isBlank(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c != u' ')
+            return false;
     }
-    if (found != 2)
-        return std::nullopt;
-    return fileName.mid(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+    return true;
 }
 
 // ".wav" in any case. No other character folds to these letters, so ASCII is enough.
 bool isWavSuffix(QStringView text)
 {
     constexpr char16_t kLower[] = u".wav";
-    return text.size() == 4 && std::equal(text.begin(), text.end(), std::begin(kLower),
-                                          std::begin(kLower) + 4, [](QChar c, char16_t lower) {
-                                              const char16_t u = c.unicode();
-                                              return u == lower ||
-                                                     (u >= u'A' && u <= u'Z' && u + 32 == lower);
-                                          });
+    if (text.size() != 4)
+        return false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != kLower[i] && !(u >= u'A' && u <= u'Z' && u + 32 == kLower[i]))
+            return false;
+    }
+    return true;
 }
 
 // Where the word number begins after a file name that ends at end: the name is padded to its
@@ -141,7 +150,7 @@ bool isWavSuffix(QStringView text)
 std::optional<qsizetype> wordColumn(QStringView line, qsizetype end)
 {
     if (end <= kFileWidth) {
-        if (line.size() < kFileWidth || !isBlank(line.mid(end, kFileWidth - end)))
+        if (line.size() < kFileWidth || !isBlank(line.sliced(end, kFileWidth - end)))
             return std::nullopt;
         return kFileWidth;
     }
@@ -157,36 +166,18 @@ enum class Rest
     BadRating
 };
 
-// The texts of a row, each shared with the same row of an earlier rating when it reads the same:
-// the raters of one folder write the same names and numbers and mostly the same words, so a
-// folder's panel holds each text once rather than once per rater.
-class RowTexts
-{
-public:
-    explicit RowTexts(const GridRow* earlier) : m_earlier(earlier) {}
-
-    QString of(qsizetype column, QStringView text) const
-    {
-        const QString* same = m_earlier ? &(*m_earlier)[column] : nullptr;
-        return same && !same->isEmpty() && sameText(*same, text) ? *same : text.toString();
-    }
-
-private:
-    const GridRow* m_earlier;
-};
-
 // What follows the word number: its blank, the response padded to its column or written whole
 // and followed by one blank, and the evaluation; blanks alone for a row not rated.
-Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
+Rest parseRating(QStringView tail, GridRowView& row)
 {
     if (isBlank(tail))
         return Rest::Parsed;
     if (!tail.startsWith(u' ') || tail.size() < 2)
         return Rest::BadRating;
-    const QChar evaluation = tail.back();
-    if (evaluation != u'C' && evaluation != u'I')
+    const QStringView evaluation = tail.last(1);
+    if (evaluation[0] != u'C' && evaluation[0] != u'I')
         return Rest::BadRating;
-    QStringView response = tail.mid(1).chopped(1);
+    QStringView response = tail.sliced(1, tail.size() - 2);
     if (response.size() == kResponseWidth) {
         while (response.endsWith(u' '))
             response.chop(1);
@@ -196,44 +187,56 @@ Rest parseRating(QStringView tail, const RowTexts& texts, GridRow& row)
     } else {
         return Rest::BadRating;
     }
-    row[2] = texts.of(2, response);
-    row[3] = evaluation == u'C' ? u"C"_s : u"I"_s;
+    row[2] = response;
+    row[3] = evaluation;
     return Rest::Parsed;
 }
 
 // A name may hold blanks, so every ".wav" is tried as the end of the name; the name that the
-// layout around it confirms is the one the writer wrote.
-Rest parseRowLine(QStringView line, const RowTexts& texts, GridRow& row)
+// layout around it confirms is the one the writer wrote. A recording's name holds exactly two
+// "_", its word number between them; they are counted in the same one look along the line.
+Rest parseRowLine(QStringView line, GridRowView& row)
 {
     Rest outcome = Rest::NoFileName;
-    for (qsizetype dot = indexOfUnit(line, u'.'); dot >= 0;
-         dot = indexOfUnit(line, u'.', dot + 1)) {
-        if (!isWavSuffix(line.mid(dot, 4)))
-            continue;
+    std::array<qsizetype, 2> underscores{};
+    qsizetype underscoreCount = 0;
+    for (qsizetype dot = 0; dot < line.size(); ++dot) {
+        const char16_t unit = line[dot].unicode();
+        if (unit == u'_' && underscoreCount++ < 2)
+            underscores[std::size_t(underscoreCount - 1)] = dot;
+        // Views are sliced unchecked where the looks before have bounded them: a row is cut some
+        // ten times, and the checked cuts cost more than the looks.
         const qsizetype end = dot + 4;
-        const std::optional<QStringView> word = wordNumberOf(line.left(end));
-        const std::optional<qsizetype> column = word ? wordColumn(line, end) : std::nullopt;
-        if (!column || !startsWithText(line.mid(*column), *word))
+        if (unit != u'.' || underscoreCount != 2 || end > line.size() ||
+            !isWavSuffix(line.sliced(dot, 4)))
             continue;
-        // The evaluation's texts are set only by a rating that parses, so they stay empty here.
-        row[0] = texts.of(0, line.left(end));
-        row[1] = texts.of(1, *word);
-        outcome = parseRating(line.mid(*column + word->size()), texts, row);
+        const QStringView word =
+            line.sliced(underscores[0] + 1, underscores[1] - underscores[0] - 1);
+        const std::optional<qsizetype> column = wordColumn(line, end);
+        if (!column || !startsWithText(line.sliced(*column), word))
+            continue;
+        // The evaluation's cells are set only by a rating that parses, so they stay empty here.
+        row[0] = line.first(end);
+        row[1] = word;
+        outcome = parseRating(line.sliced(*column + word.size()), row);
         if (outcome == Rest::Parsed)
             return outcome;
     }
     return outcome;
 }
 
-RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFileContent* earlier)
+// The lines are views into text, which the rows read keep.
+RatingReadResult parseLineViews(const platform::LineViews& lines, const QString& text,
+                                const RatingFileContent* earlier)
 {
     std::array<QString, 8> values;
+    const std::array<const QString*, 8> earlierValue = earlierValues(earlier);
     for (qsizetype i = 0; i < qsizetype(kLabels.size()); ++i) {
-        const std::optional<QString> value =
+        const std::optional<QStringView> value =
             i < lines.size() ? labelledValue(lines[i], kLabels[i]) : std::nullopt;
         if (!value)
             return Refusal(i, quoted(kLabels[i]) + u" and its value"_s).result(i >= lines.size());
-        values[i] = *value;
+        values[i] = sharedValue(*value, earlierValue[std::size_t(i)]);
     }
     const std::optional<int> percent = percentOf(values[kPercentLine]);
     if (!percent)
@@ -243,25 +246,14 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
     if (lines.size() <= 9 || lines[9].trimmed() != kDashesLine)
         return Refusal(9, u"a line of 44 \"-\""_s).result(lines.size() <= 9);
 
-    RatingFileContent content{{values[0], values[1], values[2], values[3]},
-                              values[4],
-                              values[5],
-                              *percent,
-                              values[kFolderLine],
-                              {}};
-    content.rows.reserve(kRatingRowCount);
+    QList<GridRowView> rows(kRatingRowCount);
     for (qsizetype i = kFirstRowLine; i < kFirstRowLine + kRatingRowCount; ++i) {
         const auto rowText = [i] {
             return u"row "_s + QString::number(i - kFirstRowLine + 1) + u" of 50"_s;
         };
         if (i >= lines.size())
             return Refusal(i, rowText()).result(true);
-        const qsizetype index = i - kFirstRowLine;
-        const RowTexts texts(earlier && index < earlier->rows.size() ? &earlier->rows[index]
-                                                                     : nullptr);
-        // Parsed in place: the rows have their room, and a refused file keeps none of them.
-        GridRow& row = content.rows.emplace_back();
-        switch (parseRowLine(lines[i], texts, row)) {
+        switch (parseRowLine(lines[i], rows[i - kFirstRowLine])) {
         case Rest::Parsed:
             break;
         case Rest::NoFileName:
@@ -279,25 +271,47 @@ RatingReadResult parseLineViews(const QList<QStringView>& lines, const RatingFil
             return Refusal(i, u"the end of the file after 50 rows"_s).result(false);
     }
 
-    const auto correct = std::count_if(content.rows.cbegin(), content.rows.cend(),
-                                       [](const GridRow& row) { return row[3] == u'C'; });
-    if (content.percent != 2 * correct) {
+    const auto correct = std::count_if(rows.cbegin(), rows.cend(), isMarkedCorrect);
+    if (*percent != 2 * correct) {
         return Refusal(kPercentLine, QString::number(2 * correct) + u"%, twice the "_s +
                                          QString::number(correct) + u" rows marked \"C\", not "_s +
                                          values[kPercentLine])
             .result(false);
     }
-    return {std::move(content), QString()};
+    // Moved, not copied: each copy of a string costs an atomic count, dear beside the rest.
+    return {RatingFileContent{{std::move(values[0]), std::move(values[1]), std::move(values[2]),
+                               std::move(values[3])},
+                              std::move(values[4]),
+                              std::move(values[5]),
+                              *percent,
+                              std::move(values[kFolderLine]),
+                              RatingRows(text, std::move(rows))},
+            QString()};
 }
+
+// A path as QFile::encodeName gives it, ended by a zero, in room of its own rather than an array
+// allocated for each file.
+using EncodedPath = QVarLengthArray<char, 1024>;
+
+EncodedPath encodedPath(const QString& path)
+{
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    EncodedPath name(encoder.requiredSpace(path.size()) + 1);
+    *encoder.appendToBuffer(name.data(), path) = '\0';
+    return name;
+}
+
+// Room for a file's bytes in place: a rating file fits, so reading one costs no allocation.
+using FileBytes = QVarLengthArray<char, 8 * 1024>;
 
 // Reads a regular file whole in one piece, a byte beyond kMaxRatingFileBytes at most, so a file
 // that grows while it is read is still refused, never held whole. Plain system calls, the path
 // looked up once: a study reads thousands of files, and a QFileInfo and a QFile would ask the file
 // system twice as often. Opening does not wait, so a FIFO cannot hang; the opened file is checked.
 // Empty, or why the file cannot be read.
-QString readBounded(const QString& path, QByteArray& bytes)
+QString readBounded(const QString& path, FileBytes& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const EncodedPath name = encodedPath(path);
     struct stat status;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -319,31 +333,68 @@ QString readBounded(const QString& path, QByteArray& bytes)
         got += n;
     }
     ::close(fd);
-    bytes.truncate(got);
+    bytes.resize(got);
     return QString();
 }
 
 } // namespace
 
+RatingRows::RatingRows(QString text, QList<GridRowView> rows)
+    : m_text(std::move(text)), m_rows(std::move(rows))
+{
+}
+
+RatingRows::RatingRows(const QList<GridRow>& rows)
+{
+    for (const GridRow& row : rows) {
+        for (const QString& cell : row)
+            m_text += cell;
+    }
+    qsizetype at = 0;
+    for (const GridRow& row : rows) {
+        GridRowView& view = m_rows.emplace_back();
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            view[column] = QStringView(m_text).mid(at, row[column].size());
+            at += row[column].size();
+        }
+    }
+}
+
+QList<GridRow> RatingRows::gridRows() const
+{
+    QList<GridRow> rows;
+    rows.reserve(m_rows.size());
+    for (const GridRowView& view : m_rows) {
+        rows.append(
+            {view[0].toString(), view[1].toString(), view[2].toString(), view[3].toString()});
+    }
+    return rows;
+}
+
 RatingReadResult parseRatingLines(const QStringList& lines)
 {
-    QList<QStringView> views;
+    // One text for the rows to view, each line where it stands in it.
+    const QString text = lines.join(QString());
+    platform::LineViews views;
     views.reserve(lines.size());
-    for (const QString& line : lines)
-        views.append(line);
-    return parseLineViews(views, nullptr);
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        views.append(QStringView(text).mid(at, line.size()));
+        at += line.size();
+    }
+    return parseLineViews(views, text, nullptr);
 }
 
 RatingReadResult readRatingFile(const QString& path, const RatingFileContent* earlier)
 {
-    QByteArray bytes;
+    FileBytes bytes;
     if (const QString refusal = readBounded(path, bytes); !refusal.isEmpty())
         return refused(refusal);
     if (bytes.size() > kMaxRatingFileBytes)
         return refused(u"larger than "_s + QString::number(kMaxRatingFileBytes / 1024) +
                        u" KiB, far more than a rating file holds"_s);
-    const QString text = platform::decodeText(bytes);
-    return parseLineViews(platform::lineViews(text), earlier);
+    const QString text = platform::decodeText(QByteArrayView(bytes.data(), bytes.size()));
+    return parseLineViews(platform::lineViews(text), text, earlier);
 }
 
 QStringView targetWordIn(QStringView fileName)

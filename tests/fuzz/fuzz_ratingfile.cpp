@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList lines =
         results::ratingFileLines({content.child, content.ratersName, content.dateOfScoring,
                                   QString::number(content.percent)},
-                                 content.folder, content.rows);
+                                 content.folder, content.rows.gridRows());
     const results::RatingReadResult reread = results::parseRatingLines(lines);
     fuzz::require(reread.content == read.content, "a rating written again reads back the same");
     return 0;

@@ -3,6 +3,7 @@
 #include "panelfolder.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -82,9 +83,9 @@ TEST_F(FolderPanel, RecordingsCountCorrectRatersAndTheWordsHeardInstead)
     const panel::FolderPanel summary = panel::summariseFolder(folder());
     ASSERT_EQ(summary.recordings.size(), 50);
     const panel::RecordingSummary& first = summary.recordings[0];
-    EXPECT_EQ(first.file, u"1_01_ball.wav"_s);
-    EXPECT_EQ(first.wordNumber, u"01"_s);
-    EXPECT_EQ(first.target, u"ball"_s);
+    EXPECT_EQ(first.file(), u"1_01_ball.wav"_s);
+    EXPECT_EQ(first.wordNumber(), u"01"_s);
+    EXPECT_EQ(first.target(), u"ball"_s);
     EXPECT_EQ(first.correct, 0);
     using Confusions = QList<std::pair<QString, int>>;
     EXPECT_EQ(first.confusions, (Confusions{{u"bat"_s, 3}, {u"cat"_s, 2}}));
@@ -94,6 +95,28 @@ TEST_F(FolderPanel, RecordingsCountCorrectRatersAndTheWordsHeardInstead)
     EXPECT_EQ(summary.recordings[5].confusions, (Confusions{{u"dog"_s, 1}}));
     EXPECT_EQ(summary.recordings[49].correct, 5);
     EXPECT_TRUE(summary.recordings[49].confusions.isEmpty());
+}
+
+// A rater whose rows come in another order is matched recording by recording.
+TEST_F(FolderPanel, RowsInAnotherOrderCountForTheirRecordings)
+{
+    const panel::FolderPanel inOrder = panel::summariseFolder(folder());
+    QList<results::GridRow> rows =
+        testdata::pickedGrid(testdata::picks({{1, u"bat"_s}, {2, u"wb"_s}, {3, u"wb"_s}}));
+    std::reverse(rows.begin(), rows.end());
+    ASSERT_TRUE(testdata::writeRating(folder(), u"Ben"_s, rows));
+
+    const panel::FolderPanel reordered = panel::summariseFolder(folder());
+    ASSERT_EQ(reordered.raters.size(), inOrder.raters.size());
+    EXPECT_EQ(reordered.setAside.size(), inOrder.setAside.size());
+    EXPECT_EQ(reordered.figures.ac1->observed, inOrder.figures.ac1->observed);
+    EXPECT_EQ(reordered.figures.wordAgreement, inOrder.figures.wordAgreement);
+    ASSERT_EQ(reordered.recordings.size(), inOrder.recordings.size());
+    for (qsizetype i = 0; i < inOrder.recordings.size(); ++i) {
+        EXPECT_EQ(reordered.recordings[i].file(), inOrder.recordings[i].file());
+        EXPECT_EQ(reordered.recordings[i].correct, inOrder.recordings[i].correct);
+        EXPECT_EQ(reordered.recordings[i].confusions, inOrder.recordings[i].confusions);
+    }
 }
 
 TEST_F(FolderPanel, TheIdentificationFileComesBeforeTheRatingFiles)

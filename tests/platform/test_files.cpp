@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,6 +45,31 @@ TEST_F(FilesTest, CountsRegularVisibleFilesIgnoringCase)
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("*.prl")), 1);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("nothing*.prl")), 0);
     EXPECT_EQ(platform::CountFiles(folder + QStringLiteral("gone/*.wav")), 0);
+}
+
+// A listing matches names as the wildcard's caseless expression does, whichever way it tells.
+TEST_F(FilesTest, ListsTheNamesTheWildcardMatches)
+{
+    const QStringList names = {u"a.prl"_s,        u"B.PRL"_s,   u"c.Prl"_s,   u"d.prl.bak"_s,
+                               u"prl"_s,          u"zoë.PRL"_s, u"é.wav"_s,   u"K.WAV"_s,
+                               u"a b.prl"_s,      u"x.pr"_s,    u"Ünï.prl"_s, u"_.PrL"_s,
+                               u"long name.wav"_s};
+    for (const QString& name : names)
+        writeFile(dir.filePath(name), "x");
+    for (const QString& wildcard : {u"*.prl"_s, u"*.PRL"_s, u"*.wav"_s, u"*"_s, u"*.p?l"_s, u"a*"_s,
+                                    u"*rl"_s, u"*.[pw]*"_s}) {
+        const QRegularExpression expression =
+            QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive);
+        QStringList expected;
+        for (const QString& name : names) {
+            if (expression.match(name).hasMatch())
+                expected.append(name);
+        }
+        QStringList listed = platform::listMatchingFiles(folder, wildcard);
+        listed.sort();
+        expected.sort();
+        EXPECT_EQ(listed, expected) << wildcard.toStdString();
+    }
 }
 
 TEST_F(FilesTest, FileExistsOnlyForFiles)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -76,16 +77,17 @@ TEST(RatingReader, ReadsBackEveryGridTheWriterWrites)
     RandomGrids random(20261212);
     for (int trial = 0; trial < 300; ++trial) {
         const int correct = trial % (results::kRatingRowCount + 1);
+        const QList<results::GridRow> grid = random.grid(correct);
         const results::RatingFileContent written{
             {random.text(1, 40), random.text(1, 12), random.text(1, 40), random.text(1, 12)},
             random.text(1, 40),
             random.text(1, 12),
             2 * correct,
             u'/' + random.text(1, 30) + u'/',
-            random.grid(correct)};
+            grid};
         const QStringList lines = results::ratingFileLines(
             {written.child, written.ratersName, written.dateOfScoring, percentLabel(2 * correct)},
-            written.folder, written.rows);
+            written.folder, grid);
 
         const results::RatingReadResult read = results::parseRatingLines(lines);
         ASSERT_TRUE(read.content) << read.refusal.toStdString() << "\n"
@@ -151,33 +153,66 @@ int percentOf(const QList<results::GridRow>& rows)
                                  [](const results::GridRow& row) { return row[3] == u"C"_s; }));
 }
 
-TEST(RatingReader, ReadsTheSameBesideAnEarlierRatingOfItsFolder)
+// Rows read are views into the file's text: a copy of them keeps that text after the read is gone.
+TEST(RatingReader, RowsReadOutliveTheRead)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     RandomGrids random(20260307);
-    const QList<results::GridRow> earlierRows = random.grid(30);
-    // Another rater's rows: the same recordings partly in another order, other words and
-    // evaluations, and a few rows just as the earlier rater wrote them.
-    QList<results::GridRow> rows = random.grid(20);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const results::GridRow& same = earlierRows[i < 40 ? i : (i + 1) % 10 + 40];
-        rows[i] = i % 7 == 0 ? same : results::GridRow{same[0], same[1], rows[i][2], rows[i][3]};
-    }
-    const QString earlierPath = folder.filePath(u"a.prl"_s);
+    const QList<results::GridRow> rows = random.grid(20);
     const QString path = folder.filePath(u"b.prl"_s);
-    ASSERT_EQ(
-        platform::saveTextLines(earlierPath, writtenLines(earlierRows, percentOf(earlierRows))),
-        platform::SaveError::None);
     ASSERT_EQ(platform::saveTextLines(path, writtenLines(rows, percentOf(rows))),
               platform::SaveError::None);
 
+    results::RatingRows kept;
+    {
+        std::optional<results::RatingReadResult> read = results::readRatingFile(path);
+        ASSERT_TRUE(read->content) << read->refusal.toStdString();
+        kept = read->content->rows;
+        read.reset();
+    }
+    // Another read takes the memory the first one freed, were its text freed with it.
+    ASSERT_TRUE(results::readRatingFile(path).content);
+    EXPECT_EQ(kept.gridRows(), rows);
+}
+
+// Each header value in turn differs from the earlier rating's, the rest read the same.
+TEST(RatingReader, ReadsTheSameBesideAnEarlierRatingOfItsFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<results::GridRow> rows = testdata::ratedGrid();
+    const results::RatingHeader earlierHeader{kChild, u"Bob"_s, u"03/07/2026"_s,
+                                              percentLabel(kRatedGridPercent)};
+    const QString earlierPath = folder.filePath(u"a.prl"_s);
+    ASSERT_EQ(platform::saveTextLines(
+                  earlierPath, results::ratingFileLines(earlierHeader, u"/data/kid/"_s, rows)),
+              platform::SaveError::None);
     const results::RatingReadResult earlier = results::readRatingFile(earlierPath);
     ASSERT_TRUE(earlier.content) << earlier.refusal.toStdString();
-    const results::RatingReadResult beside = results::readRatingFile(path, &*earlier.content);
-    ASSERT_TRUE(beside.content) << beside.refusal.toStdString();
-    EXPECT_EQ(beside.content->rows, rows);
-    EXPECT_EQ(beside.content, results::readRatingFile(path).content);
+
+    const QList<std::function<void(results::RatingHeader&, QString&)>> changes = {
+        [](results::RatingHeader&, QString&) {},
+        [](results::RatingHeader& h, QString&) { h.child.childsName = u"Ann Leigh"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.dateOfBirth = u"01/02/2018"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.examinersName = u"Eva"_s; },
+        [](results::RatingHeader& h, QString&) { h.child.dateOfTest = u"03/05/2026"_s; },
+        [](results::RatingHeader& h, QString&) { h.ratersName = u"Bo"_s; },
+        [](results::RatingHeader& h, QString&) { h.dateOfScoring = u"03/08/2026"_s; },
+        [](results::RatingHeader&, QString& f) { f = u"/data/kid2/"_s; },
+    };
+    const QString path = folder.filePath(u"b.prl"_s);
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        results::RatingHeader header = earlierHeader;
+        QString folderLine = u"/data/kid/"_s;
+        changes[i](header, folderLine);
+        ASSERT_EQ(platform::saveTextLines(path, results::ratingFileLines(header, folderLine, rows)),
+                  platform::SaveError::None);
+        const results::RatingReadResult alone = results::readRatingFile(path);
+        ASSERT_TRUE(alone.content) << alone.refusal.toStdString();
+        EXPECT_EQ(results::readRatingFile(path, &*earlier.content).content, alone.content)
+            << "change " << i;
+    }
 }
 
 struct RefusalCase
