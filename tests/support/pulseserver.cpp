@@ -201,8 +201,10 @@ bool PulseServer::startRecording()
                          << QStringLiteral("--raw") << QStringLiteral("--format=s16le")
                          << QStringLiteral("--rate=%1").arg(kRate)
                          << QStringLiteral("--channels=%1").arg(kChannels)
-                         // Small pieces: what the monitor holds when recording stops is
-                         // already in the file, not in a large buffer that stopping loses.
+                         // Pieces of a known size, waited for when recording stops, so that
+                         // all the monitor heard is in the file, not in a buffer that stopping
+                         // loses. Much smaller ones make PipeWire run its graph in short cycles,
+                         // which it missed more often here.
                          << QStringLiteral("--latency-msec=%1").arg(kRecordingPieceMs)
                          << QStringLiteral("--device=%1.monitor").arg(QLatin1String(kSink)));
     // Recording has begun once the monitor delivers its first silence.
