@@ -127,9 +127,11 @@ void PulseServer::startPipeWire()
     if (!m_server.waitForStarted() ||
         !waitUntil(kStartMs, [this] { return pactl({QStringLiteral("info")}); }))
         return;
-    const QStringList sink = {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+    const QStringList sink = {QStringLiteral("load-module"),
+                              QStringLiteral("module-null-sink"),
                               QStringLiteral("sink_name=%1").arg(QLatin1String(kSink)),
-                              QStringLiteral("format=s16le"), QStringLiteral("rate=%1").arg(kRate),
+                              QStringLiteral("format=s16le"),
+                              QStringLiteral("rate=%1").arg(kRate),
                               QStringLiteral("channels=%1").arg(kChannels)};
     if (pactl(sink))
         pactl({QStringLiteral("set-default-sink"), QLatin1String(kSink)});
