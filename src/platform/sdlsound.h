@@ -39,8 +39,9 @@ std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, in
 // The frames of one device buffer at rate: the smallest power of two that lasts kDeviceBufferMs.
 // The device asks a sound server for that much buffering. Asked for 23 ms, a server let a third
 // of the words run dry, with gaps of silence inside them; asked for 85 ms, it still did now and
-// then while the machine was busy.
-inline constexpr int kDeviceBufferMs = 160;
+// then while the machine was busy, and asked for 170 ms, a stall of a shared machine still left
+// a gap of 50 or 100 ms in one run of 200 words out of three.
+inline constexpr int kDeviceBufferMs = 320;
 constexpr int deviceBufferFrames(int rate)
 {
     int frames = 256;

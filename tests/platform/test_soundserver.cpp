@@ -30,10 +30,10 @@ constexpr int kQuiet = 8;
 
 // 200 plays of the sample words (50 under the sanitizers), beside 2 of the long recordings, one
 // of each format. On this project's shared build machines a stall longer than the device's
-// buffer comes now and then in long runs of long recordings: 20 of them in a row were whole in
-// 11 of 12 runs, and 8 in a row failed once in a whole test run, with a gap of 50 ms and an
-// underrun in the server's log. Until the player rides out such stalls, the suite plays only
-// as many long recordings as show that both formats arrive whole.
+// buffer came now and then while it was 170 ms: gaps of 50 or 100 ms, each with an underrun in
+// the server's log, once in 8 long recordings and once in 200 words. The long recordings are
+// the most sound per play, so the suite plays only as many as show that both formats arrive
+// whole.
 #ifdef PARL_SANITIZE
 constexpr int kSampleRounds = 1;
 #else
