@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sndfile.h>
 #include <utility>
 
@@ -310,9 +311,11 @@ private:
     OpenedDevice m_device;
 };
 
-// The audio subsystem as the workers use it, one call at a time: a worker left behind in a call
-// that waits on the server holds the others back until the server answers, so the subsystem is
-// never started again under a device still closing.
+// The audio subsystem as the workers use it. Devices open one at a time, and a device may close
+// while the next one opens: closing waits two buffers' time for the last buffers to play, which a
+// quick later play would otherwise wait for too. The subsystem is started again only once no
+// device is closing, so a worker left behind in a call that waits on the server holds that back
+// until the server answers.
 class AudioSubsystem
 {
 public:
@@ -320,14 +323,10 @@ public:
     // that stopped waiting gets no device, so nothing of it sounds when the server comes back.
     void play(DecodedSound sound, const std::shared_ptr<SoundFeed>& feed, DeviceHandover& handover)
     {
-        const std::lock_guard lock(m_mutex);
-        if (!handover.isWanted())
+        const std::lock_guard opening(m_opening);
+        if (!handover.isWanted() || !startOrRestart())
             return;
-        if (m_started && m_restart)
-            quitLocked();
-        m_restart = false;
-        if (!startLocked())
-            return;
+        const std::shared_lock running(m_running);
         const int rate = outputRate(sound.rate);
         if (rate != sound.rate) {
             std::optional<DecodedSound> converted = convertSound(sound, rate, sound.channels);
@@ -347,11 +346,12 @@ public:
         SDL_AudioSpec obtained{};
         const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &request, &obtained, 0);
         // The next play starts from scratch, so sound comes back when the server does.
-        m_restart = id == 0 || fellBackFromTheSoundServer();
+        if (id == 0 || fellBackFromTheSoundServer())
+            m_restart = true;
         if (id == 0)
             return;
         if (!handover.give({id, rate, request.samples})) {
-            closeLocked(id);
+            closeRunning(id);
             return;
         }
         // At once: a paused device sends silence, which the sound would have to wait behind.
@@ -360,22 +360,28 @@ public:
 
     void close(SDL_AudioDeviceID id)
     {
-        const std::lock_guard lock(m_mutex);
-        closeLocked(id);
+        const std::shared_lock running(m_running);
+        closeRunning(id);
     }
 
     void quit()
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard opening(m_opening);
+        const std::unique_lock stopping(m_running);
         if (m_started)
-            quitLocked();
+            quitStopped();
     }
 
 private:
-    bool startLocked()
+    // With m_opening held.
+    bool startOrRestart()
     {
-        if (m_started)
+        if (m_started && !m_restart)
             return true;
+        const std::unique_lock restarting(m_running);
+        if (m_started)
+            quitStopped();
+        m_restart = false;
         // SIGINT and SIGTERM keep ending the program instead of becoming events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME,
@@ -394,7 +400,8 @@ private:
         return soundRate;
     }
 
-    void closeLocked(SDL_AudioDeviceID id)
+    // With m_running shared.
+    void closeRunning(SDL_AudioDeviceID id)
     {
         const bool lost = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED;
         SDL_CloseAudioDevice(id);
@@ -402,15 +409,18 @@ private:
             m_restart = true;
     }
 
-    void quitLocked()
+    // With m_opening held and m_running exclusive.
+    void quitStopped()
     {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_started = false;
     }
 
-    std::mutex m_mutex;
+    std::mutex m_opening;
+    // Shared by devices opening and closing, exclusive while the subsystem starts or stops.
+    std::shared_mutex m_running;
     bool m_started = false;
-    bool m_restart = false;
+    std::atomic<bool> m_restart{false};
 };
 
 std::optional<DecodedSound> decodeWave(const QByteArray& image)
@@ -468,14 +478,18 @@ std::optional<DecodedSound> convertSound(const DecodedSound& sound, int rate, in
 }
 
 SdlSound::SdlSound()
-    : m_audio(std::make_shared<AudioSubsystem>()), m_worker(std::make_unique<AudioThread>())
+    : m_audio(std::make_shared<AudioSubsystem>()), m_worker(std::make_unique<AudioThread>()),
+      m_closer(std::make_unique<AudioThread>())
 {
 }
 
+// Devices still closing go first, so none is closed after the subsystem has stopped.
 SdlSound::~SdlSound()
 {
+    const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+    m_closer->finish(deadline);
     m_worker->post([audio = m_audio] { audio->quit(); });
-    m_worker->finish(std::chrono::steady_clock::now() + kExitWait);
+    m_worker->finish(deadline);
 }
 
 void SdlSound::play(const QByteArray& image)
@@ -504,8 +518,8 @@ void SdlSound::playDecoded(DecodedSound sound)
     if (feed->taken)
         waitForTheTail(*device);
     else if (SDL_GetTicks64() >= deadline)
-        // A device stuck on a stalled server is left to its worker; the next play gets a fresh one.
-        m_worker = std::make_unique<AudioThread>();
+        // A device stuck on a stalled server is left to its closer; later devices get a fresh one.
+        m_closer = std::make_unique<AudioThread>();
 }
 
 // Everything from converting the sound to starting the device runs on the worker, so that the
@@ -530,11 +544,12 @@ void SdlSound::waitForTheTail(const OpenedDevice& device)
     waitWhile([&] { return SDL_GetTicks64() < tailEnd; });
 }
 
-// Closing waits for the audio subsystem's own thread, which may wait on the server, so it is
-// left to the worker; the next play's device opens after it. The feed lives until then.
+// Closing waits two buffers' time and for the audio subsystem's own thread, which may wait on
+// the server, so it is left to a worker of its own; the next play's device opens meanwhile. The
+// feed lives until the device has closed.
 void SdlSound::closeDevice(const OpenedDevice& device, const std::shared_ptr<SoundFeed>& feed)
 {
-    m_worker->post([audio = m_audio, id = device.id, feed] { audio->close(id); });
+    m_closer->post([audio = m_audio, id = device.id, feed] { audio->close(id); });
 }
 
 // A worker still busy at the deadline is stuck on the server: it is left behind, and the next

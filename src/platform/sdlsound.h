@@ -98,7 +98,9 @@ private:
     void runOnWorker(std::function<void()> call, std::uint64_t deadline);
 
     std::shared_ptr<AudioSubsystem> m_audio;
+    // Opens devices and starts and stops the audio subsystem.
     std::unique_ptr<AudioThread> m_worker;
+    std::unique_ptr<AudioThread> m_closer;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 namespace {
 
+using platform::deviceBufferFrames;
 using platform::SdlSound;
 using Samples = std::vector<std::int16_t>;
 
@@ -310,6 +312,27 @@ TEST_F(SdlSoundTest, PlaysOnADeviceThatKeepsNoOutput)
     clock.start();
     sound.play(pcm16(22050, 1, signal));
     EXPECT_GE(clock.elapsed(), 180);
+}
+
+// The last device takes two buffers' time to close after its sound; a rater who presses Play
+// again at once must not wait for that.
+TEST_F(SdlSoundTest, APlayRightAfterTheLastWaitsNotForItsDeviceToClose)
+{
+    useDriver("dummy");
+    const QByteArray word = pcm16(22050, 1, testSignal(22050, 1, 2205));
+    SdlSound sound;
+    sound.play(word); // starts the audio subsystem
+    const auto timedPlay = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        sound.play(word);
+        return clock.elapsed();
+    };
+    const int closeMs = static_cast<int>(2 * 1000 * deviceBufferFrames(22050) / 22050);
+    std::this_thread::sleep_for(std::chrono::milliseconds(closeMs + 200));
+    const qint64 afterAPause = timedPlay();
+    const qint64 atOnce = timedPlay();
+    EXPECT_LT(atOnce, afterAPause + 150) << "a Play after a pause took " << afterAPause << " ms";
 }
 
 // Each sound gets a device of its own, and the disk driver a file of its own per device.

@@ -28,18 +28,16 @@ constexpr std::size_t kFramesPerMs = kRate / 1000;
 // resamplers ring around the file's own silence.
 constexpr int kQuiet = 8;
 
-// 200 plays of the sample words (50 under the sanitizers), beside 2 of the long recordings, one
-// of each format. On this project's shared build machines a stall longer than the device's
-// buffer came now and then while it was 170 ms: gaps of 50 or 100 ms, each with an underrun in
-// the server's log, once in 8 long recordings and once in 200 words. The long recordings are
-// the most sound per play, so the suite plays only as many as show that both formats arrive
-// whole.
+// 200 plays of the sample words (50 under the sanitizers) and 20 of the long recordings, 10 of
+// each format. On this project's shared build machines a stall longer than 170 ms came now and
+// then, each leaving a gap of 50 or 100 ms and an underrun in the server's log: once in 8 long
+// recordings and once in 200 words while the device buffered that much.
 #ifdef PARL_SANITIZE
 constexpr int kSampleRounds = 1;
 #else
 constexpr int kSampleRounds = 4;
 #endif
-constexpr int kLongPlays = 1;
+constexpr int kLongPlays = 10;
 
 std::size_t frameCount(const Samples& samples)
 {
