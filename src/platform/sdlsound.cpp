@@ -269,8 +269,12 @@ struct SoundFeed
 
     void fill(std::int16_t* buffer, std::size_t count)
     {
-        if (next == samples.size())
+        if (next == samples.size() && !taken) {
             taken = true;
+            // The device may take a while to close yet, and the next sound is decoded meanwhile.
+            std::vector<std::int16_t>().swap(samples);
+            next = 0;
+        }
         const std::size_t copied = std::min(count, samples.size() - next);
         std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(next), copied, buffer);
         std::fill(buffer + copied, buffer + count, std::int16_t{0});
