@@ -100,6 +100,7 @@ private:
     std::shared_ptr<AudioSubsystem> m_audio;
     // Opens devices and starts and stops the audio subsystem.
     std::unique_ptr<AudioThread> m_worker;
+    // Closes devices, each after its last buffers have played.
     std::unique_ptr<AudioThread> m_closer;
 };
 
