@@ -522,7 +522,7 @@ void SdlSound::playDecoded(DecodedSound sound)
     if (feed->taken)
         waitForTheTail(*device);
     else if (SDL_GetTicks64() >= deadline)
-        // A device stuck on a stalled server is left to its closer; later ones close on a fresh one.
+        // A device stuck on a stalled server is left to its closer; the next closes on a fresh one.
         m_closer = std::make_unique<AudioThread>();
 }
 
